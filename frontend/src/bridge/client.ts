@@ -1,0 +1,403 @@
+// The page's side of the bridge: one WebSocket to /bridge carrying calls to bound
+// methods, their cancellation, backend events and the native shell's host operations.
+
+export interface CancellablePromise<T> extends Promise<T> {
+  /** Rejects at once with a CancelError and asks the backend to stop the call. */
+  cancel(reason?: unknown): void;
+}
+
+/** A call rejected by the backend; `message` is the backend's text. */
+export class BridgeError extends Error {
+  readonly kind: string;
+
+  constructor(message: string, kind: string, cause?: unknown) {
+    super(message, cause === undefined ? undefined : { cause });
+    this.name = 'BridgeError';
+    this.kind = kind;
+  }
+}
+
+export class CancelError extends Error {
+  constructor(reason?: unknown) {
+    super('Promise cancelled.', { cause: reason });
+    this.name = 'CancelError';
+  }
+}
+
+export function isCancelError(error: unknown): error is CancelError {
+  return error instanceof Error && error.name === 'CancelError';
+}
+
+export const CONNECTION_CLOSED_MESSAGE = 'bridge connection closed';
+
+export interface BridgeEvent {
+  name: string;
+  data: unknown;
+}
+export type EventListener = (event: BridgeEvent) => void;
+
+export type HostEventName = 'resize' | 'maximise' | 'unmaximise' | 'restore';
+export interface HostEvent {
+  name: HostEventName;
+}
+export type HostEventListener = (event: HostEvent) => void;
+
+export interface FileFilter {
+  name: string;
+  patterns: string[];
+}
+export interface OpenFileOptions {
+  title?: string;
+  filters?: FileFilter[];
+  defaultPath?: string;
+}
+export interface SaveFileOptions {
+  title?: string;
+  defaultName?: string;
+  filters?: FileFilter[];
+}
+export interface EnvInfo {
+  os: string;
+  arch: string;
+  mode: 'native' | 'browser';
+  homeDir: string;
+}
+
+/** Operations of the native shell: arguments and result of each. */
+export interface HostOps {
+  'env.info': { args: []; result: EnvInfo };
+  'window.show': { args: []; result: void };
+  'window.focus': { args: []; result: void };
+  'window.setBackgroundColour': { args: [r: number, g: number, b: number, a: number]; result: void };
+  'window.minimise': { args: []; result: void };
+  'window.toggleMaximise': { args: []; result: void };
+  'window.isMaximised': { args: []; result: boolean };
+  'window.close': { args: []; result: void };
+  'dialog.openFile': { args: [options: OpenFileOptions]; result: string };
+  'dialog.saveFile': { args: [options: SaveFileOptions]; result: string };
+  'clipboard.read': { args: []; result: string };
+  'clipboard.write': { args: [text: string]; result: void };
+  'browser.open': { args: [url: string]; result: void };
+}
+export type HostOp = keyof HostOps;
+
+export interface SocketHandlers {
+  onOpen(): void;
+  onMessage(data: string): void;
+  onClose(): void;
+}
+export interface BridgeSocket {
+  send(data: string): void;
+  close(): void;
+}
+/** Opens a socket to `url` and reports its life through `handlers`. */
+export type SocketFactory = (url: string, handlers: SocketHandlers) => BridgeSocket;
+
+export const browserSocketFactory: SocketFactory = (url, handlers) => {
+  const ws = new WebSocket(url);
+  ws.onopen = () => handlers.onOpen();
+  ws.onmessage = (event: MessageEvent) => {
+    if (typeof event.data === 'string') handlers.onMessage(event.data);
+  };
+  ws.onclose = () => handlers.onClose();
+  return ws;
+};
+
+export function defaultBridgeUrl(): string {
+  const scheme = location.protocol === 'https:' ? 'wss' : 'ws';
+  return `${scheme}://${location.host}/bridge`;
+}
+
+const ID_ALPHABET = 'useandom-26T198340PX75pxJACKVERYMINDBUSHWOLF_GQZbfghjklqvwyzrict';
+const ID_LENGTH = 21;
+
+function randomId(): string {
+  const bytes = crypto.getRandomValues(new Uint8Array(ID_LENGTH));
+  let id = '';
+  // 64 symbols: the low six bits pick one without bias.
+  for (const byte of bytes) id += ID_ALPHABET[byte & 63];
+  return id;
+}
+
+interface PendingCall {
+  resolve(value: unknown): void;
+  reject(error: unknown): void;
+  decode: (value: unknown) => unknown;
+}
+interface PendingHost {
+  resolve(value: unknown): void;
+  reject(error: unknown): void;
+}
+interface Outgoing {
+  /** Call id of a queued call message; lets a cancel drop the call before it is sent. */
+  callId?: string;
+  text: string;
+}
+
+type Incoming =
+  | { type: 'result'; id: string; value?: unknown; error?: { kind?: unknown; message?: unknown; cause?: unknown } | null }
+  | { type: 'event'; name: string; data?: unknown }
+  | { type: 'host-result'; id: string; value?: unknown; error?: unknown }
+  | { type: 'host-event'; name: HostEventName };
+
+export interface BridgeClientOptions {
+  url?: () => string;
+  socketFactory?: SocketFactory;
+  /** Delay before reopening a closed connection that event listeners still need. */
+  reconnectDelayMs?: number;
+}
+
+export class BridgeClient {
+  private readonly url: () => string;
+  private readonly socketFactory: SocketFactory;
+  private readonly reconnectDelayMs: number;
+  private socket: BridgeSocket | null = null;
+  private isOpen = false;
+  private queue: Outgoing[] = [];
+  private reconnectTimer: ReturnType<typeof setTimeout> | null = null;
+  private readonly calls = new Map<string, PendingCall>();
+  private readonly hostCalls = new Map<string, PendingHost>();
+  private readonly eventListeners = new Map<string, Set<EventListener>>();
+  private readonly hostEventListeners = new Map<string, Set<HostEventListener>>();
+
+  constructor(options: BridgeClientOptions = {}) {
+    this.url = options.url ?? defaultBridgeUrl;
+    this.socketFactory = options.socketFactory ?? browserSocketFactory;
+    this.reconnectDelayMs = options.reconnectDelayMs ?? 1000;
+  }
+
+  /** Calls a bound method by ID; `decode` turns the JSON result into the declared type. */
+  call<T>(method: number, args: readonly unknown[], decode: (value: unknown) => T = (v) => v as T): CancellablePromise<T> {
+    const id = this.freshId();
+    let settled = false;
+    let resolveFn!: (value: T) => void;
+    let rejectFn!: (error: unknown) => void;
+    const promise = new Promise<T>((resolve, reject) => {
+      resolveFn = resolve;
+      rejectFn = reject;
+    }) as CancellablePromise<T>;
+
+    const pending: PendingCall = {
+      resolve: (value) => {
+        settled = true;
+        resolveFn(value as T);
+      },
+      reject: (error) => {
+        settled = true;
+        rejectFn(error);
+      },
+      decode,
+    };
+
+    promise.cancel = (reason?: unknown) => {
+      if (settled) return;
+      settled = true;
+      this.calls.delete(id);
+      rejectFn(new CancelError(reason));
+      const queued = this.queue.findIndex((item) => item.callId === id);
+      if (queued >= 0) {
+        // Never sent, so the backend has nothing to stop.
+        this.queue.splice(queued, 1);
+      } else {
+        this.send({ type: 'cancel', id });
+      }
+    };
+
+    this.calls.set(id, pending);
+    try {
+      this.send({ type: 'call', id, method, args }, id);
+    } catch (error) {
+      this.calls.delete(id);
+      pending.reject(error);
+    }
+    return promise;
+  }
+
+  host<Op extends HostOp>(op: Op, ...args: HostOps[Op]['args']): Promise<HostOps[Op]['result']> {
+    const id = this.freshId();
+    return new Promise<HostOps[Op]['result']>((resolve, reject) => {
+      this.hostCalls.set(id, { resolve: (value) => resolve(value as HostOps[Op]['result']), reject });
+      try {
+        this.send({ type: 'host', id, op, args });
+      } catch (error) {
+        this.hostCalls.delete(id);
+        reject(error);
+      }
+    });
+  }
+
+  onEvent(name: string, listener: EventListener): () => void {
+    return this.addListener(this.eventListeners, name, listener);
+  }
+
+  onHostEvent(name: HostEventName, listener: HostEventListener): () => void {
+    return this.addListener(this.hostEventListeners, name, listener);
+  }
+
+  /** Closes the connection; pending calls are rejected as on any close. */
+  close(): void {
+    this.socket?.close();
+  }
+
+  private addListener<L>(registry: Map<string, Set<L>>, name: string, listener: L): () => void {
+    let set = registry.get(name);
+    if (!set) {
+      set = new Set();
+      registry.set(name, set);
+    }
+    set.add(listener);
+    // Events only flow over an open connection, so listening opens one.
+    try {
+      this.ensureSocket();
+    } catch (error) {
+      console.error('bridge: could not open the connection', error);
+    }
+    return () => {
+      const current = registry.get(name);
+      if (!current) return;
+      current.delete(listener);
+      if (current.size === 0) registry.delete(name);
+    };
+  }
+
+  private freshId(): string {
+    let id = randomId();
+    while (this.calls.has(id) || this.hostCalls.has(id)) id = randomId();
+    return id;
+  }
+
+  private send(message: object, callId?: string): void {
+    const text = JSON.stringify(message);
+    if (this.isOpen && this.socket) {
+      this.socket.send(text);
+      return;
+    }
+    this.ensureSocket();
+    this.queue.push(callId === undefined ? { text } : { callId, text });
+  }
+
+  private ensureSocket(): void {
+    if (this.socket) return;
+    if (this.reconnectTimer !== null) {
+      clearTimeout(this.reconnectTimer);
+      this.reconnectTimer = null;
+    }
+    const socket = this.socketFactory(this.url(), {
+      onOpen: () => {
+        if (this.socket !== socket) return;
+        this.isOpen = true;
+        const queued = this.queue;
+        this.queue = [];
+        for (const item of queued) socket.send(item.text);
+      },
+      onMessage: (data) => {
+        if (this.socket === socket) this.receive(data);
+      },
+      onClose: () => {
+        if (this.socket === socket) this.handleClose();
+      },
+    });
+    this.socket = socket;
+  }
+
+  private handleClose(): void {
+    this.socket = null;
+    this.isOpen = false;
+    this.queue = [];
+    const calls = [...this.calls.values()];
+    const hostCalls = [...this.hostCalls.values()];
+    this.calls.clear();
+    this.hostCalls.clear();
+    for (const call of calls) call.reject(new Error(CONNECTION_CLOSED_MESSAGE));
+    for (const call of hostCalls) call.reject(new Error(CONNECTION_CLOSED_MESSAGE));
+    if (this.eventListeners.size > 0 || this.hostEventListeners.size > 0) {
+      this.reconnectTimer = setTimeout(() => {
+        this.reconnectTimer = null;
+        if (this.eventListeners.size > 0 || this.hostEventListeners.size > 0) this.ensureSocket();
+      }, this.reconnectDelayMs);
+    }
+  }
+
+  private receive(data: string): void {
+    let message: Incoming;
+    try {
+      message = JSON.parse(data) as Incoming;
+    } catch {
+      console.error('bridge: dropped a message that is not JSON');
+      return;
+    }
+    switch (message.type) {
+      case 'result': {
+        const call = this.calls.get(message.id);
+        if (!call) return; // cancelled, or not ours
+        this.calls.delete(message.id);
+        const error = message.error;
+        if (error !== undefined && error !== null) {
+          call.reject(
+            new BridgeError(
+              typeof error.message === 'string' ? error.message : String(error.message),
+              typeof error.kind === 'string' ? error.kind : 'RuntimeError',
+              error.cause ?? undefined,
+            ),
+          );
+          return;
+        }
+        try {
+          call.resolve(call.decode(message.value ?? null));
+        } catch (decodeError) {
+          call.reject(decodeError);
+        }
+        return;
+      }
+      case 'event':
+        this.dispatch(this.eventListeners, message.name, { name: message.name, data: message.data ?? null });
+        return;
+      case 'host-result': {
+        const call = this.hostCalls.get(message.id);
+        if (!call) return;
+        this.hostCalls.delete(message.id);
+        if (message.error !== undefined && message.error !== null) {
+          call.reject(new Error(String(message.error)));
+        } else {
+          call.resolve(message.value ?? null);
+        }
+        return;
+      }
+      case 'host-event':
+        this.dispatch(this.hostEventListeners, message.name, { name: message.name });
+        return;
+    }
+  }
+
+  private dispatch<E>(registry: Map<string, Set<(event: E) => void>>, name: string, event: E): void {
+    const listeners = registry.get(name);
+    if (!listeners) return;
+    for (const listener of [...listeners]) {
+      try {
+        listener(event);
+      } catch (error) {
+        console.error('bridge: event listener failed', error);
+      }
+    }
+  }
+}
+
+let defaultClient: BridgeClient | null = null;
+
+/** The page's one connection, opened on first use. */
+export function bridgeClient(): BridgeClient {
+  defaultClient ??= new BridgeClient();
+  return defaultClient;
+}
+
+export function host<Op extends HostOp>(op: Op, ...args: HostOps[Op]['args']): Promise<HostOps[Op]['result']> {
+  return bridgeClient().host(op, ...args);
+}
+
+export function onEvent(name: string, listener: EventListener): () => void {
+  return bridgeClient().onEvent(name, listener);
+}
+
+export function onHostEvent(name: HostEventName, listener: HostEventListener): () => void {
+  return bridgeClient().onHostEvent(name, listener);
+}

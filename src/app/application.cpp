@@ -1,0 +1,117 @@
+#include "app/application.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include <fmt/format.h>
+
+#include "app/background_tasks.h"
+#include "app/options.h"
+#include "app/services.h"
+#include "boot/data_dir.h"
+#include "boot/window_colour.h"
+#include "host/browser_shell.h"
+#include "host/native_window.h"
+#include "host/server.h"
+#include "util/json_text.h"
+#include "util/log.h"
+
+namespace pellory {
+namespace {
+
+void PrintMethods(const MethodTable& table) {
+  for (const auto& [id, method] : table.all()) {
+    std::cout << Json{{"name", method.name}, {"id", id}, {"args", method.arg_count}}.dump() << "\n";
+  }
+}
+
+bool HasDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+// Blocks SIGINT/SIGTERM in every thread started after this call, so one thread can wait for them.
+sigset_t BlockStopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  return signals;
+}
+
+void PrepareDataDir() {
+  std::string dir = boot::ResolveDataDir();
+  if (Status made = boot::EnsureDataDir(dir); !made) {
+    std::printf("Failed to create data directory %s: %s\n", dir.c_str(), made.error().message.c_str());
+  }
+}
+
+}  // namespace
+
+int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
+  auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options) {
+    std::cerr << options.error().message << "\n" << UsageText();
+    return 2;
+  }
+  if (options->help) {
+    std::cout << UsageText();
+    return 0;
+  }
+
+  auto services = BuildServices();
+  MethodTable methods;
+  RegisterServices(methods, *services);
+  if (extra) extra(methods);
+  if (options->list_methods) {
+    PrintMethods(methods);
+    return 0;
+  }
+
+  PrepareDataDir();
+  boot::Rgba background = boot::WindowBackgroundColour();
+
+  bool native = !options->browser && HasDisplay() && NativeWindow::InitToolkit();
+  std::unique_ptr<NativeWindow> window;
+  std::unique_ptr<BrowserShell> browser;
+  HostShell* shell = nullptr;
+  sigset_t stop_signals{};
+  if (native) {
+    window = std::make_unique<NativeWindow>();
+    shell = window.get();
+  } else {
+    stop_signals = BlockStopSignals();
+    browser = std::make_unique<BrowserShell>();
+    shell = browser.get();
+  }
+
+  Server server(methods, *shell);
+  if (Status started = server.Start(options->port); !started) {
+    LogLine(started.error().message);
+    return 1;
+  }
+  BackgroundTasks tasks(server.hub(), services->events);
+
+  if (native) {
+    window->Create(server.PageUrl(), background, server.hub());
+    window->Run();
+  } else {
+    // The address on a line of its own: scripts and tests read it from here.
+    std::cout << server.PageUrl() << std::endl;
+    if (options->open_browser) {
+      if (Status opened = OpenUrlInBrowser(server.PageUrl()); !opened) {
+        LogLine(fmt::format("open the address above in a browser ({})", opened.error().message));
+      }
+    }
+    int signal = 0;
+    sigwait(&stop_signals, &signal);
+  }
+  server.Stop();
+  return 0;
+}
+
+}  // namespace pellory

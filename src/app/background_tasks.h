@@ -1,0 +1,22 @@
+#pragma once
+// The host's background work: the one-second clock event and the usage pings.
+
+#include <thread>
+#include <vector>
+
+#include "host/page_hub.h"
+#include "service/event_service.h"
+
+namespace pellory {
+
+class BackgroundTasks {
+ public:
+  BackgroundTasks(PageHub& hub, EventService& events);
+  // Stops and joins every task.
+  ~BackgroundTasks() = default;
+
+ private:
+  std::vector<std::jthread> threads_;
+};
+
+}  // namespace pellory

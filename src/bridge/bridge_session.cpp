@@ -1,0 +1,105 @@
+#include "bridge/bridge_session.h"
+
+#include <fmt/format.h>
+
+namespace pellory {
+namespace {
+
+constexpr const char* kTypeError = "TypeError";
+constexpr const char* kRuntimeError = "RuntimeError";
+
+}  // namespace
+
+BridgeSession::BridgeSession(const MethodTable& table, TaskGroup& tasks, Sender send)
+    : table_(table), tasks_(tasks), send_(std::move(send)) {}
+
+std::string BridgeSession::ResultMessage(const Json& id, const CallOutcome& outcome) {
+  Json message = {{"type", "result"}, {"id", id}};
+  if (outcome.failed()) {
+    message["error"] = {{"kind", outcome.error_kind}, {"message", outcome.error_message}};
+  } else {
+    message["value"] = outcome.value;
+  }
+  return DumpByteJson(message);
+}
+
+void BridgeSession::HandleCall(Json&& message) {
+  auto id_it = message.find("id");
+  if (id_it == message.end() || !id_it->is_string() || id_it->get_ref<const std::string&>().empty()) {
+    Reply(nullptr, CallOutcome::Fail(kTypeError, "missing argument 'call-id'"));
+    return;
+  }
+  const std::string call_id = id_it->get<std::string>();
+  auto method_it = message.find("method");
+  std::uint32_t method_id = 0;
+  if (method_it != message.end() && method_it->is_number_unsigned() &&
+      method_it->get<std::uint64_t>() <= UINT32_MAX) {
+    method_id = method_it->get<std::uint32_t>();
+  }
+  const BoundMethod* method = table_.Find(method_id);
+  if (method == nullptr) {
+    Reply(call_id, CallOutcome::Fail(kTypeError, fmt::format("unknown bound method id {}", method_id)));
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (pending_.contains(call_id)) {
+      Reply(call_id, CallOutcome::Fail(kTypeError, fmt::format("ambiguous call id: {}", call_id)));
+      return;
+    }
+  }
+  Json args = Json::array();
+  if (auto args_it = message.find("args"); args_it != message.end() && args_it->is_array()) {
+    args = std::move(*args_it);
+  }
+  if (args.size() != method->arg_count) {
+    Reply(call_id, CallOutcome::Fail(kTypeError, fmt::format("{} expects {} arguments, got {}",
+                                                             method->name, method->arg_count,
+                                                             args.size())));
+    return;
+  }
+  auto prepared = method->prepare(std::move(args));
+  if (auto* failure = std::get_if<CallOutcome>(&prepared)) {
+    Reply(call_id, *failure);
+    return;
+  }
+  // Messages of one page arrive in order, so the id is still free here.
+  std::lock_guard lock(mutex_);
+  // The entry is reserved before the task starts so a fast finish cannot race the insertion.
+  auto& slot = pending_[call_id];
+  slot = tasks_.Spawn([self = shared_from_this(), call_id, name = method->name,
+                       call = std::move(std::get<PreparedCall>(prepared))](std::stop_token stop) {
+    CallOutcome outcome;
+    try {
+      outcome = call(CallContext{stop});
+    } catch (const std::exception& e) {
+      outcome = CallOutcome::Fail(kRuntimeError, fmt::format("{}: panic: {}", name, e.what()));
+    } catch (...) {
+      outcome = CallOutcome::Fail(kRuntimeError, fmt::format("{}: panic: unknown failure", name));
+    }
+    {
+      std::lock_guard done_lock(self->mutex_);
+      self->pending_.erase(call_id);
+    }
+    self->Reply(call_id, outcome);
+  });
+}
+
+void BridgeSession::HandleCancel(const Json& message) {
+  auto id_it = message.find("id");
+  if (id_it == message.end() || !id_it->is_string() || id_it->get_ref<const std::string&>().empty()) {
+    Reply(nullptr, CallOutcome::Fail(kTypeError, "missing argument 'call-id'"));
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  if (auto it = pending_.find(id_it->get<std::string>()); it != pending_.end()) {
+    it->second.request_stop();
+  }
+}
+
+void BridgeSession::CancelAll() {
+  std::lock_guard lock(mutex_);
+  for (auto& [id, source] : pending_) source.request_stop();
+}
+
+}  // namespace pellory

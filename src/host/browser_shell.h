@@ -1,0 +1,14 @@
+#pragma once
+// Browser mode: no native window. Window operations do nothing; dialogs and the clipboard are
+// handled inside the page, so the backend refuses them.
+
+#include "host/host_shell.h"
+
+namespace pellory {
+
+class BrowserShell : public HostShell {
+ public:
+  void Handle(const std::string& op, const Json& args, Reply reply) override;
+};
+
+}  // namespace pellory

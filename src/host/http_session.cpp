@@ -1,0 +1,137 @@
+#include "host/http_session.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "host/embedded_assets.h"
+#include "host/websocket_session.h"
+
+namespace pellory {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+
+namespace {
+
+using Request = http::request<http::string_body>;
+
+http::message_generator TextResponse(const Request& request, http::status status,
+                                     std::string_view text) {
+  http::response<http::string_body> response{status, request.version()};
+  response.set(http::field::content_type, "text/plain; charset=utf-8");
+  response.set(http::field::cache_control, "no-store");
+  response.keep_alive(request.keep_alive());
+  response.body() = std::string(text);
+  response.prepare_payload();
+  return response;
+}
+
+http::message_generator AssetResponse(const Request& request, const EmbeddedAsset& asset) {
+  http::response<http::span_body<const char>> response{http::status::ok, request.version()};
+  std::string_view path = asset.path;
+  response.set(http::field::content_type, MimeTypeFor(path));
+  response.set("X-Content-Type-Options", "nosniff");
+  // Bundle names carry a content hash; the page itself must always be fresh.
+  response.set(http::field::cache_control, path.starts_with("/assets/")
+                                               ? "public, max-age=31536000, immutable"
+                                               : "no-store");
+  response.keep_alive(request.keep_alive());
+  if (request.method() != http::verb::head) {
+    response.body() = boost::span<const char>(asset.data, asset.size);
+  }
+  response.content_length(asset.size);
+  return response;
+}
+
+RequestFacts FactsOf(const Request& request) {
+  RequestFacts facts;
+  facts.method = request.method_string();
+  facts.target = request.target();
+  facts.host = request[http::field::host];
+  if (auto it = request.find(http::field::origin); it != request.end()) facts.origin = it->value();
+  facts.cookies = request[http::field::cookie];
+  facts.websocket_upgrade = beast::websocket::is_upgrade(request);
+  return facts;
+}
+
+}  // namespace
+
+HttpSession::HttpSession(net::ip::tcp::socket&& socket, ServerContext& context)
+    : stream_(std::move(socket)), context_(context) {}
+
+void HttpSession::Start() {
+  net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadRequest(); });
+}
+
+void HttpSession::ReadRequest() {
+  parser_.emplace();
+  parser_->body_limit(1 << 20);  // only small requests reach plain HTTP; calls go over the socket
+  stream_.expires_after(std::chrono::seconds(60));
+  http::async_read(stream_, buffer_, *parser_,
+                   [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
+                     self->OnRead(ec, bytes);
+                   });
+}
+
+void HttpSession::OnRead(beast::error_code ec, std::size_t) {
+  if (ec) {
+    beast::error_code ignored;
+    stream_.socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
+    return;
+  }
+  Request request = parser_->release();
+  RequestFacts facts = FactsOf(request);
+  AuthDecision decision = context_.auth.Check(facts);
+
+  if (decision == AuthDecision::kForbid) {
+    return Respond(TextResponse(request, http::status::forbidden, "Forbidden\n"), false);
+  }
+  if (decision == AuthDecision::kExchangeToken) {
+    http::response<http::empty_body> response{http::status::see_other, request.version()};
+    response.set(http::field::location, "/");
+    response.set(http::field::set_cookie, context_.auth.SetCookieHeader());
+    response.set(http::field::cache_control, "no-store");
+    response.keep_alive(request.keep_alive());
+    response.prepare_payload();
+    return Respond(std::move(response), request.keep_alive());
+  }
+
+  std::string_view target = request.target();
+  std::string_view path = target.substr(0, target.find('?'));
+  if (facts.websocket_upgrade) {
+    if (path != "/bridge") {
+      return Respond(TextResponse(request, http::status::not_found, "Not found\n"), false);
+    }
+    stream_.expires_never();
+    auto ws = std::make_shared<WebSocketSession>(std::move(stream_), context_.methods,
+                                                 context_.tasks, context_.shell, context_.hub);
+    ws->Start(std::move(request));
+    return;
+  }
+  if (request.method() != http::verb::get && request.method() != http::verb::head) {
+    return Respond(TextResponse(request, http::status::method_not_allowed, "Method not allowed\n"),
+                   false);
+  }
+  const EmbeddedAsset* asset = FindEmbeddedAsset(path);
+  if (asset == nullptr) {
+    return Respond(TextResponse(request, http::status::not_found, "Not found\n"),
+                   request.keep_alive());
+  }
+  Respond(AssetResponse(request, *asset), request.keep_alive());
+}
+
+void HttpSession::Respond(http::message_generator&& response, bool keep_alive) {
+  beast::async_write(stream_, std::move(response),
+                     [self = shared_from_this(), keep_alive](beast::error_code ec, std::size_t) {
+                       if (ec || !keep_alive) {
+                         beast::error_code ignored;
+                         self->stream_.socket().shutdown(net::ip::tcp::socket::shutdown_send,
+                                                         ignored);
+                         return;
+                       }
+                       self->ReadRequest();
+                     });
+}
+
+}  // namespace pellory

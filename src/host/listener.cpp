@@ -1,0 +1,44 @@
+#include "host/listener.h"
+
+#include <boost/asio/strand.hpp>
+#include <fmt/format.h>
+
+#include "host/http_session.h"
+
+namespace pellory {
+
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+Listener::Listener(net::io_context& io, ServerContext& context)
+    : io_(io), acceptor_(net::make_strand(io)), context_(context) {}
+
+Result<unsigned short> Listener::Bind(unsigned short port) {
+  boost::system::error_code ec;
+  tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), port);
+  acceptor_.open(endpoint.protocol(), ec);
+  if (!ec) acceptor_.bind(endpoint, ec);
+  if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
+  if (ec) return Error{fmt::format("listen on 127.0.0.1:{}: {}", port, ec.message())};
+  return acceptor_.local_endpoint().port();
+}
+
+void Listener::Start() { Accept(); }
+
+void Listener::Stop() {
+  net::post(acceptor_.get_executor(), [self = shared_from_this()] {
+    boost::system::error_code ignored;
+    self->acceptor_.close(ignored);
+  });
+}
+
+void Listener::Accept() {
+  acceptor_.async_accept(net::make_strand(io_),
+                         [self = shared_from_this()](boost::system::error_code ec, tcp::socket socket) {
+                           if (ec == net::error::operation_aborted) return;
+                           if (!ec) std::make_shared<HttpSession>(std::move(socket), self->context_)->Start();
+                           self->Accept();
+                         });
+}
+
+}  // namespace pellory

@@ -1,0 +1,111 @@
+#include "host/websocket_session.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+
+namespace pellory {
+
+namespace beast = boost::beast;
+namespace net = boost::asio;
+namespace websocket = beast::websocket;
+
+WebSocketSession::WebSocketSession(beast::tcp_stream&& stream, const MethodTable& methods,
+                                   TaskGroup& tasks, HostShell& shell, PageHub& hub)
+    : ws_(std::move(stream)), methods_(methods), tasks_(tasks), shell_(shell), hub_(hub) {}
+
+void WebSocketSession::Start(beast::http::request<beast::http::string_body> upgrade) {
+  beast::get_lowest_layer(ws_).expires_never();
+  ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+  ws_.read_message_max(0);   // whole SQL files travel as one argument
+  ws_.auto_fragment(false);  // large results go out as one frame
+  std::weak_ptr<WebSocketSession> weak = shared_from_this();
+  bridge_ = std::make_shared<BridgeSession>(methods_, tasks_, [weak](std::string message) {
+    if (auto self = weak.lock()) self->Send(std::move(message));
+  });
+  ws_.async_accept(upgrade, [self = shared_from_this()](beast::error_code ec) {
+    if (ec) return self->Close();
+    self->hub_.Add(self);
+    self->ReadNext();
+  });
+}
+
+void WebSocketSession::ReadNext() {
+  ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
+    self->OnRead(ec, bytes);
+  });
+}
+
+void WebSocketSession::OnRead(beast::error_code ec, std::size_t) {
+  if (ec) return Close();
+  std::string text = beast::buffers_to_string(buffer_.data());
+  buffer_.consume(buffer_.size());
+  HandleMessage(std::move(text));
+  ReadNext();
+}
+
+void WebSocketSession::HandleMessage(std::string text) {
+  auto parsed = ParseByteJson(text);
+  text.clear();
+  text.shrink_to_fit();
+  if (!parsed || !parsed->is_object()) {
+    Send(BridgeSession::ResultMessage(
+        nullptr, CallOutcome::Fail("TypeError", parsed ? "message is not an object"
+                                                       : "invalid message: " + parsed.error().message)));
+    return;
+  }
+  Json& message = *parsed;
+  std::string type = message.value("type", "");
+  if (type == "call") {
+    bridge_->HandleCall(std::move(message));
+  } else if (type == "cancel") {
+    bridge_->HandleCancel(message);
+  } else if (type == "host") {
+    Json id = message.value("id", Json());
+    std::string op = message.value("op", "");
+    Json args = message.contains("args") ? message["args"] : Json::array();
+    std::weak_ptr<WebSocketSession> weak = shared_from_this();
+    shell_.Handle(op, args, [weak, id](Result<Json> outcome) {
+      auto self = weak.lock();
+      if (!self) return;
+      Json reply = {{"type", "host-result"}, {"id", id}};
+      if (outcome) {
+        reply["value"] = std::move(*outcome);
+      } else {
+        reply["error"] = outcome.error().message;
+      }
+      self->Send(DumpByteJson(reply));
+    });
+  } else {
+    Send(BridgeSession::ResultMessage(
+        message.value("id", Json()), CallOutcome::Fail("TypeError", "unknown message type: " + type)));
+  }
+}
+
+void WebSocketSession::Send(std::string message) {
+  net::post(ws_.get_executor(), [self = shared_from_this(), message = std::move(message)]() mutable {
+    if (self->closed_) return;
+    self->outbox_.push_back(std::move(message));
+    if (self->outbox_.size() == 1) self->WriteNext();
+  });
+}
+
+void WebSocketSession::WriteNext() {
+  ws_.text(true);
+  ws_.async_write(net::buffer(outbox_.front()),
+                  [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                    if (ec) return self->Close();
+                    self->outbox_.pop_front();
+                    if (!self->outbox_.empty()) self->WriteNext();
+                  });
+}
+
+void WebSocketSession::Close() {
+  if (closed_) return;
+  closed_ = true;  // a write in flight keeps its buffer; its handler ends quietly
+  hub_.Remove(this);
+  if (bridge_) bridge_->CancelAll();
+  beast::error_code ignored;
+  beast::get_lowest_layer(ws_).socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
+}
+
+}  // namespace pellory

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Pellory builds and tests with; skips quickly when all are present.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config clang-format
+  # backend libraries
+  libmariadb-dev libssh-dev libsqlite3-dev nlohmann-json3-dev libboost1.81-dev
+  libcurl4-openssl-dev libssl-dev libfmt-dev libgtest-dev libbenchmark-dev libsecret-1-dev
+  # native window
+  libgtk-3-dev libwebkit2gtk-4.1-dev
+  # throwaway servers and browser tests
+  mariadb-server mariadb-client openssh-server openssh-client chromium
+  xvfb xauth x11-utils imagemagick procps sqlite3 tzdata curl
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo_cmd=()
+[[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+# Services must not start on install: tests start their own private instances.
+policy=/usr/sbin/policy-rc.d
+created_policy=0
+if [[ ! -e $policy ]]; then
+  printf '#!/bin/sh\nexit 101\n' | "${sudo_cmd[@]}" tee $policy >/dev/null
+  "${sudo_cmd[@]}" chmod 755 $policy
+  created_policy=1
+fi
+trap '[[ $created_policy -eq 1 ]] && "${sudo_cmd[@]}" rm -f $policy' EXIT
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

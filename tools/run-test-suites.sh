@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs each test suite, writing JUnit reports into the given folder. Every suite runs even when
+# one before it failed; a suite that ends without a report counts as one failure.
+#   tools/run-test-suites.sh OUT_DIR   (run inside tools/test-servers.sh)
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+out=$1
+status=0
+
+run_suite() {
+  local name=$1 report=$2
+  shift 2
+  echo "=== $name"
+  if ! "$@"; then status=1; fi
+  if [[ ! -s $report ]]; then
+    echo "$name produced no report" >&2
+    printf '<testsuite name="%s"><testcase name="%s"><failure message="no report"/></testcase></testsuite>\n' \
+      "$name" "$name" > "$report"
+    status=1
+  fi
+}
+
+run_suite ctest "$out/ctest.xml" \
+  ctest --test-dir "$root/build" --output-on-failure -j 2 --timeout 600 --output-junit "$out/ctest.xml"
+
+export PELLORY_JUNIT_DIR=$out
+run_suite vitest "$out/vitest.xml" npm --prefix "$root/frontend" run --silent test
+
+export PELLORY_TEST_HOST_BIN=$root/build/tests/pellory-test-host
+export PELLORY_BIN=$root/build/pellory
+run_suite playwright "$out/playwright.xml" npm --prefix "$root/frontend" run --silent e2e
+
+exit $status

@@ -37,16 +37,16 @@ void WebSocketSession::ReadNext() {
 
 void WebSocketSession::OnRead(beast::error_code ec, std::size_t) {
   if (ec) return Close();
-  std::string text = beast::buffers_to_string(buffer_.data());
+  // A flat buffer is one piece: the message is parsed where it lies, without a copy.
+  auto data = buffer_.data();
+  HandleMessage(std::string_view(static_cast<const char*>(data.data()), data.size()));
   buffer_.consume(buffer_.size());
-  HandleMessage(std::move(text));
+  if (buffer_.capacity() > (1 << 20)) buffer_ = beast::flat_buffer();  // let a huge message go
   ReadNext();
 }
 
-void WebSocketSession::HandleMessage(std::string text) {
+void WebSocketSession::HandleMessage(std::string_view text) {
   auto parsed = ParseByteJson(text);
-  text.clear();
-  text.shrink_to_fit();
   if (!parsed || !parsed->is_object()) {
     Send(BridgeSession::ResultMessage(
         nullptr, CallOutcome::Fail("TypeError", parsed ? "message is not an object"

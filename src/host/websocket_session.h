@@ -29,7 +29,7 @@ class WebSocketSession : public PageConnection,
  private:
   void ReadNext();
   void OnRead(boost::beast::error_code ec, std::size_t bytes);
-  void HandleMessage(std::string text);
+  void HandleMessage(std::string_view text);
   void WriteNext();
   void Close();
 

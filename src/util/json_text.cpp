@@ -1,15 +1,15 @@
 #include "util/json_text.h"
 
-#include <array>
+#include <charconv>
 #include <cstdint>
+
+#include <fmt/format.h>
 
 namespace pellory {
 namespace {
 
-// Private marker used between the pre-pass and the decoded tree. U+FDD0 is a noncharacter;
-// a real occurrence is escaped as marker + "zz" so the mapping stays one-to-one.
-constexpr std::string_view kMarker = "\xEF\xB7\x90";
-constexpr std::string_view kMarkerEscape = "\\ufdd0";
+constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr int kMaxDepth = 512;  // deeper nesting is refused rather than overflowing the stack
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -18,121 +18,262 @@ int HexValue(char c) {
   return -1;
 }
 
-// Reads the four hex digits after "\u" at `pos` (pointing at the backslash); -1 when malformed.
-long ReadEscape(std::string_view text, size_t pos) {
-  if (pos + 6 > text.size() || text[pos] != '\\' || text[pos + 1] != 'u') return -1;
-  long value = 0;
-  for (size_t i = pos + 2; i < pos + 6; ++i) {
-    int digit = HexValue(text[i]);
-    if (digit < 0) return -1;
-    value = value * 16 + digit;
+void AppendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
   }
-  return value;
 }
 
-constexpr char kHexDigits[] = "0123456789abcdef";
+// A strict JSON reader whose strings carry bytes: the general-purpose parser refuses lone
+// surrogates, and is slow on the multi-megabyte texts that file imports send.
+class ByteJsonReader {
+ public:
+  explicit ByteJsonReader(std::string_view text) : text_(text) {}
 
-// Rewrites lone surrogate escapes (which a strict parser refuses) into marker sequences.
-std::string EncodeLoneSurrogates(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 16);
-  bool in_string = false;
-  size_t i = 0;
-  while (i < text.size()) {
-    char c = text[i];
-    if (!in_string) {
-      if (c == '"') in_string = true;
-      out.push_back(c);
-      ++i;
-      continue;
+  Result<Json> Read() {
+    Json value;
+    SkipSpace();
+    if (!ReadValue(value, 0)) return Failure();
+    SkipSpace();
+    if (pos_ != text_.size()) {
+      Fail("unexpected text after the value");
+      return Failure();
     }
-    if (c == '"') {
-      in_string = false;
-      out.push_back(c);
-      ++i;
-      continue;
+    return value;
+  }
+
+ private:
+  Error Failure() const { return Error{fmt::format("syntax error at byte {}: {}", pos_, error_)}; }
+  bool Fail(const char* what) {
+    error_ = what;
+    return false;
+  }
+  void SkipSpace() {
+    while (pos_ < text_.size() &&
+           (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' || text_[pos_] == '\t')) {
+      ++pos_;
     }
-    if (text.compare(i, kMarker.size(), kMarker) == 0) {
-      out.append(kMarker).append("zz");
-      i += kMarker.size();
-      continue;
+  }
+  bool Consume(std::string_view word) {
+    if (text_.compare(pos_, word.size(), word) != 0) return false;
+    pos_ += word.size();
+    return true;
+  }
+
+  bool ReadValue(Json& out, int depth) {
+    if (depth > kMaxDepth) return Fail("nesting is too deep");
+    if (pos_ >= text_.size()) return Fail("unexpected end of text");
+    switch (text_[pos_]) {
+      case '{': return ReadObject(out, depth);
+      case '[': return ReadArray(out, depth);
+      case '"': {
+        std::string text;
+        if (!ReadString(text)) return false;
+        out = std::move(text);
+        return true;
+      }
+      case 't': out = true; return Consume("true") || Fail("invalid literal");
+      case 'f': out = false; return Consume("false") || Fail("invalid literal");
+      case 'n': out = nullptr; return Consume("null") || Fail("invalid literal");
+      default: return ReadNumber(out);
     }
-    if (c != '\\') {
-      out.push_back(c);
-      ++i;
-      continue;
+  }
+
+  bool ReadObject(Json& out, int depth) {
+    ++pos_;
+    out = Json::object();
+    SkipSpace();
+    if (pos_ < text_.size() && text_[pos_] == '}') {
+      ++pos_;
+      return true;
     }
-    long unit = ReadEscape(text, i);
-    if (unit < 0) {  // ordinary escape such as \" or \n, or malformed (the parser reports it)
-      out.append(text.substr(i, 2));
-      i += 2;
-      continue;
-    }
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      long low = ReadEscape(text, i + 6);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        out.append(text.substr(i, 12));
-        i += 12;
+    for (;;) {
+      SkipSpace();
+      if (pos_ >= text_.size() || text_[pos_] != '"') return Fail("expected a member name");
+      std::string key;
+      if (!ReadString(key)) return false;
+      SkipSpace();
+      if (pos_ >= text_.size() || text_[pos_] != ':') return Fail("expected ':'");
+      ++pos_;
+      SkipSpace();
+      Json item;
+      if (!ReadValue(item, depth + 1)) return false;
+      out[std::move(key)] = std::move(item);
+      SkipSpace();
+      if (pos_ < text_.size() && text_[pos_] == ',') {
+        ++pos_;
         continue;
       }
-      out.append("\\ufffd");
-    } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
-      out.append(kMarkerEscape);
-      out.push_back(kHexDigits[(unit >> 4) & 0xF]);
-      out.push_back(kHexDigits[unit & 0xF]);
-    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      out.append("\\ufffd");  // a lone surrogate that stands for no byte
-    } else if (unit == 0xFDD0) {
-      out.append(kMarkerEscape).append("zz");
-    } else {
-      out.append(text.substr(i, 6));
-    }
-    i += 6;
-  }
-  return out;
-}
-
-std::string DecodeMarkers(const std::string& text) {
-  if (text.find(kMarker) == std::string::npos) return text;
-  std::string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text.compare(i, kMarker.size(), kMarker) == 0 && i + kMarker.size() + 2 <= text.size()) {
-      char a = text[i + 3];
-      char b = text[i + 4];
-      if (a == 'z' && b == 'z') {
-        out.append(kMarker);
-      } else {
-        out.push_back(static_cast<char>(HexValue(a) * 16 + HexValue(b)));
+      if (pos_ < text_.size() && text_[pos_] == '}') {
+        ++pos_;
+        return true;
       }
-      i += kMarker.size() + 2;
-      continue;
+      return Fail("expected ',' or '}'");
     }
-    out.push_back(text[i++]);
   }
-  return out;
-}
 
-void DecodeTree(Json& value) {
-  if (value.is_string()) {
-    auto& text = value.get_ref<std::string&>();
-    if (text.find(kMarker) != std::string::npos) text = DecodeMarkers(text);
-  } else if (value.is_array()) {
-    for (auto& item : value) DecodeTree(item);
-  } else if (value.is_object()) {
-    bool keys_marked = false;
-    for (auto& [key, item] : value.items()) {
-      DecodeTree(item);
-      if (key.find(kMarker) != std::string::npos) keys_marked = true;
+  bool ReadArray(Json& out, int depth) {
+    ++pos_;
+    out = Json::array();
+    SkipSpace();
+    if (pos_ < text_.size() && text_[pos_] == ']') {
+      ++pos_;
+      return true;
     }
-    if (keys_marked) {
-      Json rebuilt = Json::object();
-      for (auto& [key, item] : value.items()) rebuilt[DecodeMarkers(key)] = std::move(item);
-      value = std::move(rebuilt);
+    for (;;) {
+      SkipSpace();
+      Json item;
+      if (!ReadValue(item, depth + 1)) return false;
+      out.push_back(std::move(item));
+      SkipSpace();
+      if (pos_ < text_.size() && text_[pos_] == ',') {
+        ++pos_;
+        continue;
+      }
+      if (pos_ < text_.size() && text_[pos_] == ']') {
+        ++pos_;
+        return true;
+      }
+      return Fail("expected ',' or ']'");
     }
   }
-}
+
+  long ReadHex4() {
+    if (pos_ + 4 > text_.size()) return -1;
+    long value = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      int digit = HexValue(text_[pos_ + k]);
+      if (digit < 0) return -1;
+      value = value * 16 + digit;
+    }
+    pos_ += 4;
+    return value;
+  }
+
+  bool ReadString(std::string& out) {
+    ++pos_;  // opening quote
+    for (;;) {
+      std::size_t run = pos_;
+      while (run < text_.size()) {
+        auto c = static_cast<unsigned char>(text_[run]);
+        if (c == '"' || c == '\\' || c < 0x20) break;
+        ++run;
+      }
+      out.append(text_.data() + pos_, run - pos_);
+      pos_ = run;
+      if (pos_ >= text_.size()) return Fail("unterminated string");
+      char c = text_[pos_];
+      if (c == '"') {
+        ++pos_;
+        return true;
+      }
+      if (c != '\\') return Fail("control character in string");
+      if (++pos_ >= text_.size()) return Fail("unterminated string");
+      char escape = text_[pos_++];
+      switch (escape) {
+        case '"': out.push_back('"'); break;
+        case '\\': out.push_back('\\'); break;
+        case '/': out.push_back('/'); break;
+        case 'b': out.push_back('\b'); break;
+        case 'f': out.push_back('\f'); break;
+        case 'n': out.push_back('\n'); break;
+        case 'r': out.push_back('\r'); break;
+        case 't': out.push_back('\t'); break;
+        case 'u': {
+          long unit = ReadHex4();
+          if (unit < 0) return Fail("invalid \\u escape");
+          if (unit >= 0xD800 && unit <= 0xDBFF && text_.compare(pos_, 2, "\\u") == 0) {
+            std::size_t before = pos_;
+            pos_ += 2;
+            long low = ReadHex4();
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+              AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+              break;
+            }
+            pos_ = before;  // not a pair: the next escape stands on its own
+          }
+          if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            out.push_back(static_cast<char>(unit & 0xFF));  // a raw byte
+          } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            AppendUtf8(out, 0xFFFD);  // a lone surrogate that stands for no byte
+          } else {
+            AppendUtf8(out, static_cast<std::uint32_t>(unit));
+          }
+          break;
+        }
+        default: return Fail("invalid escape");
+      }
+    }
+  }
+
+  bool ReadNumber(Json& out) {
+    std::size_t start = pos_;
+    auto digits = [&] {
+      std::size_t from = pos_;
+      while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+      return pos_ > from;
+    };
+    bool negative = pos_ < text_.size() && text_[pos_] == '-';
+    if (negative) ++pos_;
+    if (pos_ < text_.size() && text_[pos_] == '0') {
+      ++pos_;
+    } else if (!digits()) {
+      return Fail("invalid value");
+    }
+    bool integral = true;
+    if (pos_ < text_.size() && text_[pos_] == '.') {
+      ++pos_;
+      integral = false;
+      if (!digits()) return Fail("invalid number");
+    }
+    if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+      ++pos_;
+      integral = false;
+      if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+      if (!digits()) return Fail("invalid number");
+    }
+    const char* first = text_.data() + start;
+    const char* last = text_.data() + pos_;
+    if (integral) {
+      if (negative) {
+        std::int64_t value = 0;
+        if (std::from_chars(first, last, value).ec == std::errc()) {
+          out = value;
+          return true;
+        }
+      } else {
+        std::uint64_t value = 0;
+        if (std::from_chars(first, last, value).ec == std::errc()) {
+          out = value;
+          return true;
+        }
+      }
+    }
+    double value = 0;
+    auto result = std::from_chars(first, last, value);
+    if (result.ec != std::errc() && result.ec != std::errc::result_out_of_range) {
+      return Fail("invalid number");
+    }
+    out = value;
+    return true;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::string error_;
+};
 
 // Length of the valid UTF-8 sequence starting at `i`, or 0 when the byte there is not one.
 size_t ValidSequenceLength(std::string_view s, size_t i) {
@@ -198,15 +339,20 @@ void DumpTo(std::string& out, const Json& value) {
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size() + 2);
   out.push_back('"');
   size_t i = 0;
   while (i < text.size()) {
-    auto b = static_cast<unsigned char>(text[i]);
-    if (b >= 0x20 && b < 0x80 && b != '"' && b != '\\') {
-      out.push_back(static_cast<char>(b));
-      ++i;
-      continue;
+    std::size_t run = i;
+    while (run < text.size()) {
+      auto c = static_cast<unsigned char>(text[run]);
+      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+      ++run;
     }
+    out.append(text.data() + i, run - i);
+    i = run;
+    if (i >= text.size()) break;
+    auto b = static_cast<unsigned char>(text[i]);
     switch (b) {
       case '"': out.append("\\\""); ++i; continue;
       case '\\': out.append("\\\\"); ++i; continue;
@@ -238,18 +384,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-Result<Json> ParseByteJson(std::string_view text) {
-  bool needs_pass = text.find("\\u") != std::string_view::npos ||
-                    text.find(kMarker) != std::string_view::npos;
-  try {
-    if (!needs_pass) return Json::parse(text);
-    Json value = Json::parse(EncodeLoneSurrogates(text));
-    DecodeTree(value);
-    return value;
-  } catch (const Json::exception& e) {
-    return Error{e.what()};
-  }
-}
+Result<Json> ParseByteJson(std::string_view text) { return ByteJsonReader(text).Read(); }
 
 std::string DumpByteJson(const Json& value) {
   std::string out;

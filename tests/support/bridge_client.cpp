@@ -82,6 +82,7 @@ Result<std::unique_ptr<BridgeClient>> BridgeClient::Connect(
     for (const auto& [name, value] : headers) req.set(name, value);
   }));
   impl->ws.read_message_max(0);
+  impl->ws.write_buffer_bytes(1 << 20);  // masking copies through this buffer; small ones cost syscalls
   websocket::response_type response;
   std::string host = headers.contains("Host") ? headers.at("Host") : "127.0.0.1";
   impl->ws.handshake(response, host, "/bridge", ec);

@@ -31,14 +31,14 @@ BackgroundTasks::BackgroundTasks(PageHub& hub, EventService& events) {
     } while (SleepFor(stop, std::chrono::seconds(1)));
   });
   if (!events.enabled()) return;  // no usage endpoint configured: no pings
-  threads_.emplace_back([&events](std::stop_token) {
-    if (Status sent = events.Record("app_open"); !sent) {
+  threads_.emplace_back([&events](std::stop_token stop) {
+    if (Status sent = events.Record("app_open", stop); !sent && !stop.stop_requested()) {
       LogLine(fmt::format("app open event report failed: {}", sent.error().message));
     }
   });
   threads_.emplace_back([&events](std::stop_token stop) {
     while (SleepFor(stop, std::chrono::hours(1))) {
-      if (Status sent = events.Record("app_active"); !sent) {
+      if (Status sent = events.Record("app_active", stop); !sent && !stop.stop_requested()) {
         LogLine(fmt::format("app active event report failed: {}", sent.error().message));
       }
     }

@@ -36,7 +36,7 @@ std::string EventService::EventJson(const std::string& event) {
   return body.dump();
 }
 
-Status EventService::Record(const std::string& event) {
+Status EventService::Record(const std::string& event, std::stop_token stop) {
   auto encrypted = crypto::AesCbcEncryptBase64(EventJson(event), settings_.key, settings_.iv);
   if (!encrypted) return encrypted.error();
 
@@ -45,7 +45,7 @@ Status EventService::Record(const std::string& event) {
   request.url = settings_.base_url + "/v1/event/record";
   request.headers = {{"Content-Type", "text/plain; charset=utf-8"}};
   request.body = std::move(*encrypted);
-  auto response = client_.Send(request, kMaxReplyBytes);
+  auto response = client_.Send(request, kMaxReplyBytes, stop);
   if (!response) return response.error();
 
   bool success = response->status >= 200 && response->status < 300;

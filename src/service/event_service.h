@@ -1,6 +1,7 @@
 #pragma once
 // Anonymous usage pings ("app_open", "app_active") to the usage-report endpoint.
 
+#include <stop_token>
 #include <string>
 
 #include "util/http_client.h"
@@ -19,8 +20,8 @@ class EventService {
   explicit EventService(UsageReportSettings settings);
 
   bool enabled() const { return !settings_.base_url.empty(); }
-  // Sends one usage event.
-  Status Record(const std::string& event);
+  // Sends one usage event; `stop` ends a request in flight when the process is closing.
+  Status Record(const std::string& event, std::stop_token stop = {});
 
   // The JSON body before encryption: keys ascending, no white space.
   static std::string EventJson(const std::string& event);

@@ -1,0 +1,2 @@
+SELECT 'It\'s; fine'; SELECT "a;b", `c;d`;
+SELECT 'a''b';

@@ -1,0 +1,1 @@
+SELECT REPLACE(name, 'a', 'b') FROM t FOR UPDATE

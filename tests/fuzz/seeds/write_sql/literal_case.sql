@@ -1,0 +1,2 @@
+-- c
+SELECT 'it\'s' ſelect İnsert;;

@@ -1,0 +1,1 @@
+CALL p(); SET @a = 1; USE db; (SELECT 1); VALUES ROW(1); DESCRIBEX t

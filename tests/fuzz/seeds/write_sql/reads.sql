@@ -1,0 +1,1 @@
+SELECT * FROM t WHERE note = 'drop it'; SHOW CREATE TABLE t; DESC t

@@ -1,0 +1,221 @@
+#include "service/sql_text/write_sql.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace pellory::sql_text {
+namespace {
+
+struct GuardCase {
+  std::string text;
+  bool write;
+};
+
+TEST(WriteSql, ClassifiesTexts) {
+  const GuardCase cases[] = {
+      // Reads.
+      {"SELECT * FROM t WHERE note = 'drop it'", false},
+      {"SELECT updated_at, created_by FROM t", false},
+      {"SELECT `drop`, \"delete\" FROM t /* update */ # insert", false},
+      {"SHOW CREATE TABLE t", false},
+      {"show\n\t create table t", false},
+      {"SHOW TABLES", false},
+      {"DESC t", false},
+      {"DESCRIBE t", false},
+      {"desc t", false},
+      {"EXPLAIN SELECT 1", false},
+      {"WITH x AS (SELECT 1) SELECT * FROM x", false},
+      {"FROM t", false},
+      {"SELECT(1)", false},
+      {"SELECT", false},
+      {"SELECT 5--1", false},
+      {"-- note\nSELECT 1", false},
+      {"/* c */ SELECT 1; SHOW TABLES;", false},
+      {"SELECT 1 INTO @x", false},
+      {"SELECT 1 /* unclosed ; drop", false},
+      // Nothing to run.
+      {"", false},
+      {" \n\t", false},
+      {"-- only a comment", false},
+      {"/* only a comment */", false},
+      {"# note\n-- another", false},
+      // Dangerous words after a read prefix.
+      {"SELECT REPLACE(name, 'a', 'b') FROM t", true},
+      {"SELECT * FROM t FOR UPDATE", true},
+      {"EXPLAIN DELETE FROM t", true},
+      {"WITH x AS (SELECT 1) DELETE FROM t", true},
+      {"SHOW(CREATE TABLE t)", true},
+      {"SELECT 1 # c\nUNION SELECT 1 FROM t; DROP TABLE t", true},
+      // Executable comments, anywhere.
+      {"/*!40101 SET NAMES utf8 */", true},
+      {"/*M!100100 SET x = 1 */", true},
+      {"SELECT /*!99999 1 */ 1", true},
+      // Writing files.
+      {"SELECT * INTO OUTFILE '/tmp/x' FROM t", true},
+      {"SELECT 1 INTO/**/DUMPFILE 'x'", true},
+      {"select 1 into\n outfile 'x'", true},
+      // No read prefix.
+      {"CALL p()", true},
+      {"SET @a = 1", true},
+      {"USE db", true},
+      {"BEGIN", true},
+      {"(SELECT 1)", true},
+      {"VALUES ROW(1)", true},
+      {"DESCRIBEX t", true},
+      {"SHOWCREATE TABLE t", true},
+      {"INSERT INTO t VALUES (1)", true},
+      {";", true},
+      {" ;; ", true},
+      // Any write statement makes the text a write.
+      {"SELECT 1; DROP TABLE t", true},
+      {"DROP TABLE t; SELECT 1", true},
+      {"SELECT 5--1; DELETE FROM t", true},
+      {"SELECT 1 -- c;\n; DELETE FROM t", true},
+      // The guard's literal ends after the backslash; the rest is code.
+      {"SELECT 'it\\'s drop'", true},
+      {"SELECT 'it\\'s fine'", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsWriteSQL(c.text), c.write) << c.text;
+  }
+}
+
+TEST(WriteSql, ClassifiesSingleStatements) {
+  const GuardCase cases[] = {
+      {"SELECT 1", false},
+      {"  \u00A0SELECT 1", false},
+      {"-- x", false},
+      {"", false},
+      {"SELECT 1; DROP TABLE t", true},  // one statement as given: "drop" is a word of it
+      {";", true},
+      {"SHOW CREATEX", false},  // a plain SHOW without dangerous words
+      {"SHOW CREATE TABLE x; DROP TABLE t", false},
+      // Case mapping: ſ upper-cases to S, İ lower-cases to i.
+      {"\u017Felect 1", false},
+      {"SELECT \u0130NSERT", true},
+      {"SELECT drop\u0130", false},
+      {"SELECT drop\u00E9", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsWriteSQLStatement(c.text), c.write) << c.text;
+  }
+}
+
+TEST(WriteSql, StripsCommentsAndLiterals) {
+  struct Case {
+    std::string text;
+    bool detect;
+    std::string stripped;
+    bool executable;
+  };
+  const Case cases[] = {
+      {"SELECT 1", true, "SELECT 1", false},
+      {"a -- c\nb", true, "a  b", false},
+      {"a--c\nb", true, "a b", false},
+      {"a#c", true, "a", false},
+      {"a/* x */b", true, "a b", false},
+      {"a/* x", true, "a", false},
+      {"a/*/b*/c", true, "a c", false},
+      {"'ab'", true, "    ", false},
+      {"'a''b'", true, "     ", false},
+      {"\"a\"\"b\"x", true, "     x", false},
+      {"`x`.`y`", true, "   .   ", false},
+      {"'é€'", true, "    ", false},
+      {"'\xE2\x80'", true, "    ", false},  // invalid bytes count one each
+      {"'it\\'s'", true, "     s ", false},
+      {"'abc", true, "    ", false},
+      {"'-- x' # 'y", true, "       ", false},
+      {"/*!40101 SET x */", true, " ", true},
+      {"/*!40101 SET x */", false, " ", false},
+      {"SELECT /*M!100100 1 */", true, "SELECT  ", true},
+      {"/*m!1 */ /* ! */ '/*!' -- /*!", true, "          ", false},
+      {"/*!", true, "", true},
+  };
+  for (const auto& c : cases) {
+    StrippedSQL got = StripSQLCommentsAndLiterals(c.text, c.detect);
+    EXPECT_EQ(got.text, c.stripped) << c.text;
+    EXPECT_EQ(got.executable_comment, c.executable) << c.text;
+  }
+}
+
+TEST(WriteSql, WordTests) {
+  struct Case {
+    std::string text;
+    bool dangerous;
+    bool show_create;
+    bool has_select;
+    bool into_outfile;
+  };
+  const Case cases[] = {
+      {"select drop", true, false, true, false},
+      {"SELECT x FROM t WHERE `update` = 'delete' -- alter", false, false, true, false},
+      {"dropped _drop drop_ drop1 xselect", false, false, false, false},
+      {"(Truncate)", true, false, false, false},
+      {"SHOW  CREATE", true, true, false, false},
+      {"SHOW\u00A0CREATE TABLE t", true, true, false, false},
+      {"SHOW/**/CREATE", true, false, false, false},
+      {"show create", true, true, false, false},
+      {" SHOW CREATE", true, false, false, false},
+      {"SHOW CREATE_", false, false, false, false},
+      {"Select 1 InTo OutFile 'f'", false, false, true, true},
+      {"select into x outfile", false, false, true, false},
+      {"select into_outfile, intox outfile", false, false, true, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ContainsDangerousSQLKeyword(c.text), c.dangerous) << c.text;
+    EXPECT_EQ(StartsWithShowCreate(c.text), c.show_create) << c.text;
+    EXPECT_EQ(ContainsWord(c.text, "SELECT"), c.has_select) << c.text;
+    EXPECT_EQ(ContainsKeywordSequence(c.text, "INTO", "OUTFILE"), c.into_outfile) << c.text;
+  }
+}
+
+TEST(WriteSql, ReadOnlyRefusals) {
+  struct Case {
+    std::string text;
+    std::string name;
+    std::string error;  // empty: allowed
+  };
+  const Case cases[] = {
+      {"SELECT 1", "prod", ""},
+      {"-- nothing", "", ""},
+      {"DELETE FROM t", "  prod db \n",
+       "Read-only mode: connection 'prod db' has read-only protection enabled. Write operation "
+       "(including stored procedure calls) blocked."},
+      {"CALL p()", "",
+       "Read-only mode: connection 'unknown' has read-only protection enabled. Write operation "
+       "(including stored procedure calls) blocked."},
+      {"SELECT 1; UPDATE t SET a = 1", " \t\u3000",
+       "Read-only mode: connection 'unknown' has read-only protection enabled. Write operation "
+       "(including stored procedure calls) blocked."},
+  };
+  for (const auto& c : cases) {
+    Status status = CheckReadOnly(c.text, c.name);
+    EXPECT_EQ(status.ok(), c.error.empty()) << c.text;
+    if (!status.ok()) {
+      EXPECT_EQ(status.error().message, c.error) << c.text;
+    }
+  }
+}
+
+TEST(WriteSql, ConnectionWritableRefusal) {
+  struct Case {
+    std::string name;
+    std::string operation;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"prod", "Import",
+       "Read-only mode: connection 'prod' has read-only protection enabled. Import blocked."},
+      {" 50% {x} ", "Import",
+       "Read-only mode: connection '50% {x}' has read-only protection enabled. Import blocked."},
+      {"\n", "Export",
+       "Read-only mode: connection 'unknown' has read-only protection enabled. Export blocked."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CheckConnectionWritable(c.name, c.operation).message, c.error) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace pellory::sql_text

@@ -1,7 +1,6 @@
 #include "app/application.h"
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -10,7 +9,6 @@
 #include "app/background_tasks.h"
 #include "app/options.h"
 #include "app/services.h"
-#include "boot/data_dir.h"
 #include "boot/window_colour.h"
 #include "host/browser_shell.h"
 #include "host/native_window.h"
@@ -43,13 +41,6 @@ sigset_t BlockStopSignals() {
   return signals;
 }
 
-void PrepareDataDir() {
-  std::string dir = boot::ResolveDataDir();
-  if (Status made = boot::EnsureDataDir(dir); !made) {
-    std::printf("Failed to create data directory %s: %s\n", dir.c_str(), made.error().message.c_str());
-  }
-}
-
 }  // namespace
 
 int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
@@ -72,7 +63,6 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
     return 0;
   }
 
-  PrepareDataDir();
   boot::Rgba background = boot::WindowBackgroundColour();
 
   bool native = !options->browser && HasDisplay() && NativeWindow::InitToolkit();

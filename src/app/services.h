@@ -6,11 +6,14 @@
 
 #include "bridge/method_table.h"
 #include "service/event_service.h"
+#include "service/storage/storage_service.h"
 #include "service/update_service.h"
 
 namespace pellory {
 
 struct Services {
+  // Built first: it resolves and creates the data directory (and prints what went wrong).
+  std::unique_ptr<StorageService> storage = std::make_unique<StorageService>();
   UpdateService update;
   EventService events;
 };
@@ -18,5 +21,6 @@ struct Services {
 std::unique_ptr<Services> BuildServices();
 // Registers DBService, StorageService and UpdateService methods, in that order.
 void RegisterServices(MethodTable& table, Services& services);
+void RegisterStorageService(MethodTable& table, StorageService& storage);
 
 }  // namespace pellory

@@ -47,9 +47,9 @@ describe('method table', () => {
     ['DBService', 'ExportQueryToFile', 5],
     ['StorageService', 'LoadHistoryEntries', 3],
     ['StorageService', 'RememberWhereFilterHistory', 4],
-    ['StorageService', 'LoadData', 1],
+    ['StorageService', 'LoadData', 2],
     ['StorageService', 'SaveProjectData', 3],
-    ['StorageService', 'LoadProjectData', 2],
+    ['StorageService', 'LoadProjectData', 3],
     ['UpdateService', 'StartDownload', 2],
     ['UpdateService', 'OpenReleasePage', 0],
   ])('declares %s.%s with %d arguments', (service, method, argCount) => {
@@ -86,16 +86,16 @@ describe('typed wrappers', () => {
     });
   });
 
-  it('resolve methods without a result with nothing, and pass raw values through', async () => {
+  it('resolve methods without a result with nothing, and results as sent', async () => {
     const backend = fakeBackend();
     const disconnect = backend.db.Disconnect('c');
     backend.server.current.open();
     backend.answer(null);
     await expect(disconnect).resolves.toBeUndefined();
 
-    const data = backend.storage.LoadData('update_settings.json');
-    backend.answer({ autoCheck: true });
-    await expect(data).resolves.toStrictEqual({ autoCheck: true });
+    const data = backend.storage.LoadJSON('update_settings.json');
+    backend.answer('{"autoCheck":true}');
+    await expect(data).resolves.toBe('{"autoCheck":true}');
 
     const version = backend.update.GetAppVersion();
     expect(backend.answer('3.4.0')).toMatchObject({ args: [] });

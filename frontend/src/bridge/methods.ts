@@ -22,7 +22,7 @@ import {
   type SavedSqlFolderRecord,
   type SavedSqlLibraryRecord,
 } from './records.ts';
-import { bool, list, text, type JsonValue } from './shape.ts';
+import { bool, list, text } from './shape.ts';
 
 const cancellable = { cancellable: true } as const;
 
@@ -100,10 +100,11 @@ const storageService = {
   SaveData: method<[key: string, value: unknown]>('key', 'value').none(),
   SaveJSON: method<[key: string, jsonText: string]>('key', 'jsonText').none(),
   LoadJSON: method<[key: string]>('key').returns(text),
-  LoadData: method<[key: string]>('key').raw<JsonValue>(),
+  // The backend decodes the stored value into the target it is given and returns nothing.
+  LoadData: method<[key: string, target: unknown]>('key', 'target').none(),
   // Stored under the key name + "_" + scope + ".json".
   SaveProjectData: method<[scope: string, name: string, value: unknown]>('scope', 'name', 'value').none(),
-  LoadProjectData: method<[scope: string, name: string]>('scope', 'name').raw<JsonValue>(),
+  LoadProjectData: method<[scope: string, name: string, target: unknown]>('scope', 'name', 'target').none(),
 } as const;
 
 const updateService = {

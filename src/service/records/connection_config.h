@@ -21,10 +21,10 @@ struct ConnectionConfig {
   std::string user;
   std::string password;
   std::string dbname;
-  std::string color;                                // optional
-  bool isReadOnly = false;                          // optional
-  std::int64_t lastAccessed = 0;                    // optional
-  std::vector<std::string> starredDatabases;        // optional
+  std::string color;                                    // optional
+  bool isReadOnly = false;                              // optional
+  std::int64_t lastAccessed = 0;                        // optional
+  std::vector<std::string> starredDatabases;            // optional
   std::map<std::string, std::int64_t> recentDatabases;  // optional; std::map keeps keys sorted
   bool useSsh = false;
   std::string sshHost;

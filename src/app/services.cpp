@@ -1,6 +1,7 @@
 #include "app/services.h"
 
 #include "build_config.h"
+#include "service/db/db_service_bindings.h"
 #include "util/crypto.h"
 #include "util/log.h"
 
@@ -55,6 +56,7 @@ void RegisterStorageService(MethodTable& table, StorageService& storage) {
 }
 
 void RegisterServices(MethodTable& table, Services& services) {
+  RegisterDBService(table, *services.db);
   RegisterStorageService(table, *services.storage);
 
   constexpr std::string_view kUpdate = "UpdateService";

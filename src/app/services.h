@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "bridge/method_table.h"
+#include "service/db/db_service.h"
 #include "service/event_service.h"
 #include "service/storage/storage_service.h"
 #include "service/update_service.h"
@@ -14,6 +15,7 @@ namespace pellory {
 struct Services {
   // Built first: it resolves and creates the data directory (and prints what went wrong).
   std::unique_ptr<StorageService> storage = std::make_unique<StorageService>();
+  std::unique_ptr<DBService> db = std::make_unique<DBService>();
   UpdateService update;
   EventService events;
 };

@@ -1,0 +1,45 @@
+#pragma once
+// Stopping a running statement when its call is cancelled: KILL QUERY from a side connection.
+
+#include <atomic>
+#include <functional>
+#include <stop_token>
+#include <string_view>
+
+#include "mysql/connection_params.h"
+#include "mysql/pool.h"
+#include "util/result.h"
+
+namespace pellory::mysql {
+
+// The text a cancelled call reports.
+inline constexpr std::string_view kCancelledMessage = "context canceled";
+
+inline Error CancelledError() {
+  return Error{std::string(kCancelledMessage)};
+}
+
+// Stops the statement running on connection `thread_id` of the server behind `params`.
+Status KillQuery(const ConnectionParams& params, unsigned long thread_id);
+
+// While alive, a stop request on `stop` kills whatever the leased connection is running.
+// Destroy it before the connection is reused: the destructor waits for a running kill.
+class KillOnStop {
+ public:
+  KillOnStop(std::stop_token stop, Lease& lease);
+  KillOnStop(const KillOnStop&) = delete;
+  KillOnStop& operator=(const KillOnStop&) = delete;
+
+  // True when the stop callback ran; the connection must then be discarded.
+  bool fired() const { return fired_.load(); }
+
+ private:
+  std::atomic<bool> fired_ = false;
+  std::stop_callback<std::function<void()>> callback_;
+};
+
+// Ends the statement behind `stream` without reading its remaining rows and drops the
+// connection: used when enough rows have been read and when a call is cancelled mid-stream.
+void AbandonStatement(Lease& lease, ResultStream& stream);
+
+}  // namespace pellory::mysql

@@ -1,0 +1,43 @@
+#pragma once
+// One logged-in MySQL connection with the settings every session uses: utf8mb4, one statement
+// per request, no LOCAL INFILE, date-times in UTC.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "mysql/connection_params.h"
+#include "mysql/handles.h"
+#include "mysql/result_stream.h"
+#include "util/result.h"
+
+namespace pellory::mysql {
+
+class Connection {
+ public:
+  static Result<std::unique_ptr<Connection>> Open(const ConnectionParams& params);
+
+  unsigned long thread_id() const { return mysql_thread_id(handle_.get()); }
+
+  Status Ping();
+
+  // Runs a statement for its effect; a result set it returns is read and dropped.
+  Result<std::uint64_t> Execute(std::string_view sql);
+
+  // Runs a statement and streams its rows. Only one stream may be open at a time.
+  Result<ResultStream> Query(std::string_view sql);
+
+  // A single-quoted SQL literal, escaped by the client library for this connection.
+  std::string Quote(std::string_view value);
+
+  // True after a client-side error (lost connection and the like): not fit for reuse.
+  bool broken() const;
+
+  explicit Connection(MysqlHandle handle) : handle_(std::move(handle)) {}
+
+ private:
+  MysqlHandle handle_;
+};
+
+}  // namespace pellory::mysql

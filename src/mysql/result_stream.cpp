@@ -1,0 +1,52 @@
+#include "mysql/result_stream.h"
+
+#include <sys/socket.h>
+
+namespace pellory::mysql {
+
+ResultStream::ResultStream(MYSQL* connection, ResultHandle result)
+    : connection_(connection), result_(std::move(result)) {
+  if (!result_) return;
+  unsigned count = mysql_num_fields(result_.get());
+  MYSQL_FIELD* fields = mysql_fetch_fields(result_.get());
+  columns_.reserve(count);
+  for (unsigned i = 0; i < count; ++i) {
+    const MYSQL_FIELD& f = fields[i];
+    columns_.push_back(ColumnInfo{std::string(f.name, f.name_length), f.type,
+                                  (f.flags & UNSIGNED_FLAG) != 0, f.charsetnr, f.flags});
+  }
+}
+
+Result<bool> ResultStream::Next() {
+  if (!result_) return false;
+  row_ = mysql_fetch_row(result_.get());
+  if (row_ == nullptr) {
+    lengths_ = nullptr;
+    if (mysql_errno(connection_) != 0) return Error{mysql_error(connection_)};
+    return false;
+  }
+  lengths_ = mysql_fetch_lengths(result_.get());
+  return true;
+}
+
+std::optional<std::string_view> ResultStream::value(std::size_t index) const {
+  if (row_ == nullptr || row_[index] == nullptr) return std::nullopt;
+  return std::string_view(row_[index], lengths_[index]);
+}
+
+void ResultStream::Abandon() {
+  // Freeing an unfinished result reads it to its end; with the socket shut down that read
+  // fails at once instead of pulling the remaining rows. A zero linger makes the close a reset,
+  // so a server blocked writing into our full buffer is released at once.
+  int fd = static_cast<int>(mysql_get_socket(connection_));
+  if (fd >= 0) {
+    linger reset{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    ::shutdown(fd, SHUT_RDWR);
+  }
+  result_.reset();
+  row_ = nullptr;
+  lengths_ = nullptr;
+}
+
+}  // namespace pellory::mysql

@@ -1,0 +1,48 @@
+#pragma once
+// Rows of one statement, read from the server as they arrive (mysql_use_result).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mysql/handles.h"
+#include "util/result.h"
+
+namespace pellory::mysql {
+
+struct ColumnInfo {
+  std::string name;
+  enum_field_types type = MYSQL_TYPE_NULL;
+  bool is_unsigned = false;
+  unsigned charset = 0;  // collation number; 63 is binary
+  unsigned flags = 0;
+};
+
+class ResultStream {
+ public:
+  ResultStream(MYSQL* connection, ResultHandle result);
+
+  const std::vector<ColumnInfo>& columns() const { return columns_; }
+
+  // Advances to the next row: true when there is one, false at the end, or the error the
+  // server reported instead of the next row.
+  Result<bool> Next();
+
+  // The current row's value of column `index`; nullopt for SQL NULL.
+  std::optional<std::string_view> value(std::size_t index) const;
+
+  // Stops reading without draining the rest: the connection becomes unusable and must be
+  // discarded. The server's statement should already have been killed.
+  void Abandon();
+
+ private:
+  MYSQL* connection_;
+  ResultHandle result_;
+  std::vector<ColumnInfo> columns_;
+  MYSQL_ROW row_ = nullptr;
+  unsigned long* lengths_ = nullptr;
+};
+
+}  // namespace pellory::mysql

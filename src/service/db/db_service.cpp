@@ -1,0 +1,124 @@
+#include "service/db/db_service.h"
+
+#include <mutex>
+
+#include "driver/registry.h"
+#include "service/db/session_route.h"
+
+namespace pellory {
+namespace {
+
+constexpr const char* kDriverName = "mysql";
+
+}  // namespace
+
+Status DBService::Connect(ConnectionConfig config) {
+  if (config.dbname.empty()) return Error{"database name is required"};
+  auto route = OpenSessionRoute(config, /*with_database=*/true);
+  if (!route.ok()) return route.error();
+  // On failure the tunnel closes with `route`.
+  auto pool = mysql::Pool::Open(route->params);
+  if (!pool.ok()) return pool.error();
+  auto driver = driver::Drivers().Get(kDriverName);
+  if (!driver.ok()) {
+    (*pool)->Close();
+    return driver.error();
+  }
+  // The old session goes only now that its replacement is open.
+  Disconnect(config.id);
+  std::unique_lock lock(mutex_);
+  const std::string id = config.id;
+  connections_[id] = std::move(pool).value();
+  drivers_[id] = std::move(driver).value();
+  if (route->tunnel) sshClients_[id] = std::move(route->tunnel);
+  connConfigs_[id] = std::move(config);
+  return Ok();
+}
+
+void DBService::Disconnect(std::string connectionId) {
+  std::shared_ptr<mysql::Pool> pool;
+  std::shared_ptr<SshTunnel> tunnel;
+  {
+    std::unique_lock lock(mutex_);
+    if (auto it = connections_.find(connectionId); it != connections_.end()) {
+      pool = std::move(it->second);
+      connections_.erase(it);
+    }
+    drivers_.erase(connectionId);
+    if (auto it = sshClients_.find(connectionId); it != sshClients_.end()) {
+      tunnel = std::move(it->second);
+      sshClients_.erase(it);
+    }
+    connConfigs_.erase(connectionId);
+  }
+  // Closing talks to the server; it happens outside the lock, pool before tunnel.
+  if (pool) pool->Close();
+  pool.reset();
+  tunnel.reset();
+}
+
+Result<std::vector<std::string>> DBService::FetchAvailableDatabases(ConnectionConfig config) {
+  auto route = OpenSessionRoute(config, /*with_database=*/false);
+  if (!route.ok()) return route.error();
+  auto pool = mysql::Pool::Open(route->params);
+  if (!pool.ok()) return pool.error();
+  auto driver = driver::Drivers().Get(kDriverName);
+  Result<std::vector<std::string>> names = driver.ok()
+                                               ? (*driver)->ListDatabases(std::stop_token{}, **pool)
+                                               : Result<std::vector<std::string>>(driver.error());
+  (*pool)->Close();
+  return names;
+}
+
+DBService::Session DBService::Lookup(const std::string& connectionId) const {
+  Session session;
+  std::shared_lock lock(mutex_);
+  if (auto it = connections_.find(connectionId); it != connections_.end()) {
+    session.pool = it->second;
+  }
+  if (auto it = drivers_.find(connectionId); it != drivers_.end()) session.driver = it->second;
+  if (auto it = connConfigs_.find(connectionId); it != connConfigs_.end()) {
+    session.config = it->second;
+  }
+  return session;
+}
+
+Result<std::vector<std::string>> DBService::GetDatabases(std::string connectionId) {
+  Session s = Lookup(connectionId);
+  if (!s.pool || !s.driver) return Error{"not connected"};
+  return s.driver->ListDatabases(std::stop_token{}, *s.pool);
+}
+
+Result<std::vector<std::string>> DBService::GetTables(std::string connectionId,
+                                                      std::string database) {
+  Session s = Lookup(connectionId);
+  if (!s.pool || !s.driver) return Error{"not connected"};
+  return s.driver->ListTables(std::stop_token{}, *s.pool, database);
+}
+
+Result<std::vector<DBObject>> DBService::ListObjects(const CallContext& ctx,
+                                                     std::string connectionId,
+                                                     std::string database) {
+  Session s = Lookup(connectionId);
+  if (!s.pool || !s.driver) return Error{"not connected"};
+  auto objects = s.driver->ListObjects(ctx.stop, *s.pool, database);
+  if (!objects.ok()) return objects.error();
+  std::vector<DBObject> out;
+  out.reserve(objects->size());
+  for (auto& o : *objects) {
+    out.push_back(
+        DBObject{std::move(o.database), std::move(o.schema), std::move(o.name), std::move(o.kind)});
+  }
+  return out;
+}
+
+Result<std::vector<ForeignKey>> DBService::ListForeignKeys(const CallContext& ctx,
+                                                           std::string connectionId,
+                                                           std::string database,
+                                                           std::string table) {
+  Session s = Lookup(connectionId);
+  if (!s.pool || !s.driver) return Error{"not connected"};
+  return s.driver->ListForeignKeys(ctx.stop, *s.pool, database, table);
+}
+
+}  // namespace pellory

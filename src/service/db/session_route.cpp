@@ -1,0 +1,44 @@
+#include "service/db/session_route.h"
+
+#include <charconv>
+
+#include <fmt/format.h>
+
+#include "service/db/ssh_route.h"
+
+namespace pellory {
+namespace {
+
+Result<unsigned> ParsePort(const std::string& text) {
+  // An empty port leaves the client library's default (3306).
+  if (text.empty()) return 0u;
+  unsigned port = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (ec != std::errc() || end != text.data() + text.size() || port > 65535) {
+    return Error{fmt::format("invalid port \"{}\"", text)};
+  }
+  return port;
+}
+
+}  // namespace
+
+Result<SessionRoute> OpenSessionRoute(const ConnectionConfig& config, bool with_database) {
+  auto port = ParsePort(config.port);
+  if (!port.ok()) return port.error();
+  SessionRoute route;
+  route.params.user = config.user;
+  route.params.password = config.password;
+  if (with_database) route.params.database = config.dbname;
+  if (!config.useSsh) {
+    route.params.host = config.host;
+    route.params.port = *port;
+    return route;
+  }
+  auto tunnel = OpenSshRoute(config, config.host, *port == 0 ? 3306 : static_cast<int>(*port));
+  if (!tunnel.ok()) return tunnel.error();
+  route.tunnel = std::move(tunnel).value();
+  route.params.unix_socket = SshRouteSocket(*route.tunnel);
+  return route;
+}
+
+}  // namespace pellory

@@ -1,81 +1,48 @@
 // Bridge figures of a real backend process: time from start to serving, idle memory, round-trip
 // latency of an empty call and throughput of large arguments.
 //   pellory_bench_bridge [PELLORY_TEST_HOST_BINARY]
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <regex>
+#include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "bridge/method_table.h"
+#include "backend_process.h"
 #include "bridge_client.h"
 #include "temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using pellory::Json;
 using pellory::QualifiedMethodName;
+using pellory::testing::BackendProcess;
 using pellory::testing::BridgeClient;
 using pellory::testing::PageHeaders;
 
-struct Backend {
-  pid_t pid = 0;
-  unsigned short port = 0;
-  std::string token;
+struct Started {
+  std::unique_ptr<BackendProcess> process;
   double start_ms = 0;
-
-  ~Backend() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
 };
 
-std::unique_ptr<Backend> StartBackend(const std::string& binary, const std::string& data_dir) {
-  int out[2];
-  if (pipe(out) != 0) return nullptr;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  setenv("PELLORY_DATA_DIR", data_dir.c_str(), 1);
-  std::vector<std::string> args = {binary, "--browser", "--no-open-browser"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  auto backend = std::make_unique<Backend>();
-  auto started = Clock::now();
-  if (posix_spawn(&backend->pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return nullptr;
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  std::string line;
-  char c = 0;
-  while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-  close(out[0]);
-  std::smatch match;
-  if (!std::regex_match(line, match, std::regex(R"(http://127\.0\.0\.1:(\d+)/\?token=(\w+))"))) return nullptr;
-  backend->port = static_cast<unsigned short>(std::stoi(match[1]));
-  backend->token = match[2];
-  // Serving means answering the page, not only printing the address.
-  if (pellory::testing::HttpGet(backend->port, "/", PageHeaders(backend->port, backend->token)).status != 200) {
-    return nullptr;
+// Serving means answering the page, not only printing the address.
+std::optional<Started> StartBackend(const std::string& binary, const std::string& data_dir) {
+  auto began = Clock::now();
+  auto process = BackendProcess::Start(binary, data_dir);
+  if (!process) return std::nullopt;
+  auto& p = *process;
+  if (pellory::testing::HttpGet(p->port(), "/", PageHeaders(p->port(), p->token())).status != 200) {
+    return std::nullopt;
   }
-  backend->start_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-  return backend;
+  double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+  return Started{std::move(p), ms};
 }
 
 long ResidentKib(pid_t pid) {
@@ -112,9 +79,10 @@ int main(int argc, char** argv) {
     }
     starts.push_back(backend->start_ms);
   }
-  auto backend = StartBackend(binary, (data.path() / "main").string());
-  if (!backend) return 1;
-  auto page = BridgeClient::Connect(backend->port, PageHeaders(backend->port, backend->token));
+  auto started = StartBackend(binary, (data.path() / "main").string());
+  if (!started) return 1;
+  BackendProcess& backend = *started->process;
+  auto page = BridgeClient::Connect(backend.port(), PageHeaders(backend.port(), backend.token()));
   if (!page.ok()) {
     std::cerr << page.error().message << "\n";
     return 1;
@@ -142,7 +110,7 @@ int main(int argc, char** argv) {
   double mib64 = throughput(64 << 20, 3);
 
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  long idle_kib = ResidentKib(backend->pid);
+  long idle_kib = ResidentKib(backend.pid());
 
   fmt::print("start to serving: median {:.1f} ms (min {:.1f}, max {:.1f})\n", Percentile(starts, 0.5),
              *std::min_element(starts.begin(), starts.end()), *std::max_element(starts.begin(), starts.end()));

@@ -1,22 +1,18 @@
 // The loopback server as a page and as other local processes see it.
 #include "host/server.h"
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <regex>
 
 #include <gtest/gtest.h>
 
+#include "backend_process.h"
 #include "bridge_client.h"
 #include "host/browser_shell.h"
 #include "temp_dir.h"
 #include "test_service.h"
-
-extern char** environ;
 
 namespace pellory {
 namespace {
@@ -147,41 +143,10 @@ TEST_F(BridgeServerTest, EventsReachEveryPage) {
 // The real process: prints its address on a line of its own, serves it, sends the clock event.
 TEST(BrowserModeProcess, PrintsUrlServesAndTicks) {
   testing::TempDir data;
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string data_env = "PELLORY_DATA_DIR=" + data.path().string();
-  std::vector<char*> env = {data_env.data()};
-  for (char** e = environ; *e; ++e) {
-    if (std::string_view(*e).starts_with("PELLORY_DATA_DIR=")) continue;
-    env.push_back(*e);
-  }
-  env.push_back(nullptr);
-  std::vector<std::string> args = {PELLORY_TEST_HOST_BIN, "--browser", "--no-open-browser"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()), 0);
-  // Whatever fails below, the child does not outlive the test.
-  std::unique_ptr<pid_t, void (*)(pid_t*)> reaper(&pid, [](pid_t* child) {
-    if (*child > 0 && kill(*child, SIGKILL) == 0) waitpid(*child, nullptr, 0);
-  });
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-
-  std::string line;
-  char c = 0;
-  while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-  close(out[0]);
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{64}))")))
-      << line;
-  auto port = static_cast<unsigned short>(std::stoi(match[1]));
-  std::string token = match[2];
+  auto backend = testing::BackendProcess::Start(PELLORY_TEST_HOST_BIN, data.path().string());
+  ASSERT_TRUE(backend.ok()) << backend.error().message;
+  unsigned short port = (*backend)->port();
+  const std::string& token = (*backend)->token();
   EXPECT_EQ(HttpGet(port, "/", PageHeaders(port, token)).status, 200);
   auto page = BridgeClient::Connect(port, PageHeaders(port, token));
   ASSERT_TRUE(page.ok());
@@ -193,10 +158,7 @@ TEST(BrowserModeProcess, PrintsUrlServesAndTicks) {
                                std::regex(R"([A-Z][a-z]{2}, \d\d [A-Z][a-z]{2} \d{4} \d\d:\d\d:\d\d \S+)")));
   EXPECT_TRUE(std::filesystem::is_directory(data.path()));
 
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  pid = 0;
+  int status = (*backend)->Stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+// A backend started as its own process in browser mode, as scripts and tests see it: the address
+// it prints on standard output, and a clean stop.
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "util/result.h"
+
+namespace pellory::testing {
+
+class BackendProcess {
+ public:
+  // Starts `binary --browser --no-open-browser` on `dataDir` and reads the address line.
+  static Result<std::unique_ptr<BackendProcess>> Start(const std::string& binary,
+                                                       const std::string& dataDir);
+  ~BackendProcess();  // kills the process if it still runs
+  BackendProcess(const BackendProcess&) = delete;
+  BackendProcess& operator=(const BackendProcess&) = delete;
+
+  // SIGTERM and wait; gives the raw wait status.
+  int Stop();
+
+  pid_t pid() const { return pid_; }
+  unsigned short port() const { return port_; }
+  const std::string& token() const { return token_; }
+  const std::string& address_line() const { return line_; }
+
+ private:
+  BackendProcess() = default;
+  pid_t pid_ = 0;
+  unsigned short port_ = 0;
+  std::string token_;
+  std::string line_;
+};
+
+}  // namespace pellory::testing

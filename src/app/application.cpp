@@ -84,6 +84,8 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
     LogLine(started.error().message);
     return 1;
   }
+  services->relay.Attach(&server.hub());
+  services->update.ServiceStartup();
   BackgroundTasks tasks(server.hub(), services->events);
 
   if (native) {
@@ -100,6 +102,7 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
     int signal = 0;
     sigwait(&stop_signals, &signal);
   }
+  services->relay.Attach(nullptr);
   server.Stop();
   return 0;
 }

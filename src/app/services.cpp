@@ -2,6 +2,7 @@
 
 #include "build_config.h"
 #include "service/db/db_service_bindings.h"
+#include "service/update/update_service_bindings.h"
 #include "util/crypto.h"
 #include "util/log.h"
 
@@ -26,10 +27,15 @@ UsageReportSettings UsageSettingsFromBuild() {
 
 }  // namespace
 
-std::unique_ptr<Services> BuildServices() {
-  return std::make_unique<Services>(Services{.update = UpdateService(config::kAppVersion),
-                                             .events = EventService(UsageSettingsFromBuild())});
-}
+Services::Services()
+    : storage(std::make_unique<StorageService>()),
+      db(std::make_unique<DBService>()),
+      update(config::kAppVersion, storage.get(),
+             [this](const std::string& name, const Json& data) { relay.Emit(name, data); },
+             UpdateService::BuildOptions()),
+      events(UsageSettingsFromBuild()) {}
+
+std::unique_ptr<Services> BuildServices() { return std::make_unique<Services>(); }
 
 void RegisterStorageService(MethodTable& table, StorageService& storage) {
   constexpr std::string_view kStorage = "StorageService";
@@ -59,8 +65,7 @@ void RegisterServices(MethodTable& table, Services& services) {
   RegisterDBService(table, *services.db);
   RegisterStorageService(table, *services.storage);
 
-  constexpr std::string_view kUpdate = "UpdateService";
-  table.Add(kUpdate, "GetAppVersion", &services.update, &UpdateService::GetAppVersion);
+  RegisterUpdateService(table, services.update);
 }
 
 }  // namespace pellory

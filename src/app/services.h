@@ -2,9 +2,12 @@
 // The backend services, built once at start and living for the whole process, and the one place
 // that declares which of their methods the page may call.
 
+#include <atomic>
 #include <memory>
+#include <string>
 
 #include "bridge/method_table.h"
+#include "host/page_hub.h"
 #include "service/db/db_service.h"
 #include "service/event_service.h"
 #include "service/storage/storage_service.h"
@@ -12,10 +15,27 @@
 
 namespace pellory {
 
+// Forwards service events to the pages once the server that carries them is up.
+class EventRelay {
+ public:
+  void Attach(PageHub* hub) { hub_.store(hub); }
+  void Emit(const std::string& name, const Json& data) const {
+    if (PageHub* hub = hub_.load()) hub->Emit(name, data);
+  }
+
+ private:
+  std::atomic<PageHub*> hub_{nullptr};
+};
+
 struct Services {
+  Services();
+  Services(const Services&) = delete;
+  Services& operator=(const Services&) = delete;
+
   // Built first: it resolves and creates the data directory (and prints what went wrong).
-  std::unique_ptr<StorageService> storage = std::make_unique<StorageService>();
-  std::unique_ptr<DBService> db = std::make_unique<DBService>();
+  std::unique_ptr<StorageService> storage;
+  std::unique_ptr<DBService> db;
+  EventRelay relay;
   UpdateService update;
   EventService events;
 };

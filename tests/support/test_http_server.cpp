@@ -61,6 +61,10 @@ void TestHttpServer::Serve() {
       requests_.push_back(seen);
     }
     CannedResponse canned = handler_(seen);
+    if (!canned.pieces.empty()) {
+      SendPieces(socket, canned);
+      continue;
+    }
     http::response<http::string_body> response{static_cast<http::status>(canned.status), 11};
     for (const auto& [name, value] : canned.headers) response.set(name, value);
     response.body() = canned.body;
@@ -69,6 +73,27 @@ void TestHttpServer::Serve() {
     http::write(socket, response, ec);
     socket.shutdown(tcp::socket::shutdown_both, ec);
   }
+}
+
+void TestHttpServer::SendPieces(tcp::socket& socket, const CannedResponse& canned) {
+  boost::system::error_code ec;
+  std::string head = "HTTP/1.1 " + std::to_string(canned.status) + " X\r\nConnection: close\r\n";
+  for (const auto& [name, value] : canned.headers) head += name + ": " + value + "\r\n";
+  if (!canned.omit_length) {
+    long long length = canned.declared_length;
+    if (length < 0) {
+      length = 0;
+      for (const auto& piece : canned.pieces) length += static_cast<long long>(piece.size());
+    }
+    head += "Content-Length: " + std::to_string(length) + "\r\n";
+  }
+  head += "\r\n";
+  net::write(socket, net::buffer(head), ec);
+  for (std::size_t i = 0; i < canned.pieces.size() && !ec; ++i) {
+    if (canned.before_piece) canned.before_piece(i);
+    net::write(socket, net::buffer(canned.pieces[i]), ec);
+  }
+  socket.shutdown(tcp::socket::shutdown_both, ec);
 }
 
 }  // namespace pellory::testing

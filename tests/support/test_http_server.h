@@ -26,6 +26,13 @@ struct CannedResponse {
   int status = 200;
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
+  // Sent raw when non-empty, instead of `body`: the pieces in order, `before_piece(i)` called on
+  // the server thread before piece i, for slow or interrupted bodies.
+  std::vector<std::string> pieces;
+  std::function<void(std::size_t)> before_piece;
+  // With pieces: the Content-Length to announce (-1: the pieces' total), or none at all.
+  long long declared_length = -1;
+  bool omit_length = false;
 };
 
 class TestHttpServer {
@@ -39,6 +46,7 @@ class TestHttpServer {
 
  private:
   void Serve();
+  void SendPieces(boost::asio::ip::tcp::socket& socket, const CannedResponse& canned);
   Handler handler_;
   boost::asio::io_context io_;
   boost::asio::ip::tcp::acceptor acceptor_;

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "bridge/method_table.h"
+#include "service/update_service.h"
+
+namespace pellory {
+
+// Registers the UpdateService methods on the bridge, in the order of the call surface.
+void RegisterUpdateService(MethodTable& table, UpdateService& service);
+
+}  // namespace pellory

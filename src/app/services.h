@@ -43,6 +43,5 @@ struct Services {
 std::unique_ptr<Services> BuildServices();
 // Registers DBService, StorageService and UpdateService methods, in that order.
 void RegisterServices(MethodTable& table, Services& services);
-void RegisterStorageService(MethodTable& table, StorageService& storage);
 
 }  // namespace pellory

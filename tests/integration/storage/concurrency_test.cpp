@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/services.h"
+#include "service/storage/storage_service_bindings.h"
 #include "bridge/bridge_session.h"
 #include "store_fixture.h"
 

@@ -2,6 +2,9 @@
 // The MariaDB of tools/test-servers.sh, and scratch databases that are dropped at scope exit.
 
 #include <atomic>
+#include <chrono>
+#include <stop_token>
+#include <thread>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -71,6 +74,24 @@ inline std::string Scalar(mysql::Connection& c, const std::string& sql) {
   std::string value = next.ok() && *next ? std::string(stream->value(0).value_or("")) : "";
   while (next.ok() && *next) next = stream->Next();
   return value;
+}
+
+// How many server threads are running exactly this statement text.
+inline std::string RunningCount(const std::string& statement) {
+  auto admin = AdminConnection();
+  if (!admin) return "";
+  return Scalar(*admin, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO = '" +
+                            statement + "'");
+}
+
+// Requests stop on `source` once `statement` shows in the process list (bounded wait).
+inline std::jthread StopWhenRunning(std::stop_source& source, std::string statement) {
+  return std::jthread([&source, statement = std::move(statement)] {
+    for (int i = 0; i < 600 && RunningCount(statement) != "1"; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    source.request_stop();
+  });
 }
 
 class ScratchDatabase {

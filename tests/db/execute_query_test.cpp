@@ -266,29 +266,12 @@ TEST_F(ExecuteQuery, ServerErrorsTravelInTheResult) {
 
 TEST_F(ExecuteQuery, CancelStopsTheStatement) {
   std::stop_source source;
-  std::jthread stopper([&] {
-    auto admin = AdminConnection();
-    if (!admin) return;
-    for (int i = 0; i < 600; ++i) {
-      if (Scalar(*admin,
-                 "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO = "
-                 "'SELECT SLEEP(60)'") != "0") {
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    source.request_stop();
-  });
+  std::jthread stopper = StopWhenRunning(source, "SELECT SLEEP(60)");
   QueryResult r = Run("SELECT SLEEP(60)", source.get_token());
   stopper.join();
   EXPECT_EQ(r.error, mysql::kCancelledMessage);
   EXPECT_TRUE(r.rows.empty());
-  auto admin = AdminConnection();
-  ASSERT_TRUE(admin);
-  EXPECT_EQ(Scalar(*admin,
-                   "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO = "
-                   "'SELECT SLEEP(60)'"),
-            "0");
+  EXPECT_EQ(RunningCount("SELECT SLEEP(60)"), "0");
   // The session goes on working.
   EXPECT_EQ(Run("SELECT 1").error, "");
 }

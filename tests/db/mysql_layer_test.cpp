@@ -111,20 +111,7 @@ TEST(MysqlCancel, StopKillsTheRunningStatement) {
   auto pool = mysql::Pool::Open(AdminParams());
   ASSERT_TRUE(pool.ok()) << pool.error().message;
   std::stop_source source;
-  std::jthread stopper([&] {
-    auto admin = AdminConnection();
-    if (!admin) return;
-    // Wait until the statement runs, then cancel.
-    for (int i = 0; i < 600; ++i) {
-      if (Scalar(*admin,
-                 "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO = "
-                 "'SELECT SLEEP(61)'") != "0") {
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    source.request_stop();
-  });
+  std::jthread stopper = StopWhenRunning(source, "SELECT SLEEP(61)");
   Status outcome = mysql::QueryRows(
       **pool, source.get_token(),
       [](mysql::Connection&) { return std::string("SELECT SLEEP(61)"); },
@@ -132,12 +119,7 @@ TEST(MysqlCancel, StopKillsTheRunningStatement) {
   stopper.join();
   ASSERT_FALSE(outcome.ok());
   EXPECT_EQ(outcome.error().message, mysql::kCancelledMessage);
-  auto admin = AdminConnection();
-  ASSERT_TRUE(admin);
-  EXPECT_EQ(Scalar(*admin,
-                   "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO = "
-                   "'SELECT SLEEP(61)'"),
-            "0");
+  EXPECT_EQ(RunningCount("SELECT SLEEP(61)"), "0");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "host/asset_folder.h"
 #include "host/embedded_assets.h"
 #include "host/websocket_session.h"
 
@@ -41,6 +42,20 @@ http::message_generator AssetResponse(const Request& request, const EmbeddedAsse
     response.body() = boost::span<const char>(asset.data, asset.size);
   }
   response.content_length(asset.size);
+  return response;
+}
+
+// Served from PELLORY_ASSETS_DIR during UI work: never cached, the files change.
+http::message_generator FolderAssetResponse(const Request& request, std::string_view path,
+                                            std::string bytes) {
+  http::response<http::string_body> response{http::status::ok, request.version()};
+  response.set(http::field::content_type, MimeTypeFor(path == "/" ? "/index.html" : path));
+  response.set("X-Content-Type-Options", "nosniff");
+  response.set(http::field::cache_control, "no-store");
+  response.keep_alive(request.keep_alive());
+  std::size_t size = bytes.size();
+  if (request.method() != http::verb::head) response.body() = std::move(bytes);
+  response.content_length(size);
   return response;
 }
 
@@ -112,6 +127,15 @@ void HttpSession::OnRead(beast::error_code ec, std::size_t) {
   if (request.method() != http::verb::get && request.method() != http::verb::head) {
     return Respond(TextResponse(request, http::status::method_not_allowed, "Method not allowed\n"),
                    false);
+  }
+  static const std::optional<std::string> asset_folder = AssetFolderFromEnvironment();
+  if (asset_folder) {
+    std::optional<std::string> bytes = ReadAssetFromFolder(*asset_folder, path);
+    if (!bytes) {
+      return Respond(TextResponse(request, http::status::not_found, "Not found\n"),
+                     request.keep_alive());
+    }
+    return Respond(FolderAssetResponse(request, path, std::move(*bytes)), request.keep_alive());
   }
   const EmbeddedAsset* asset = FindEmbeddedAsset(path);
   if (asset == nullptr) {

@@ -12,15 +12,25 @@ set(PELLORY_DB_SOURCES
   ${CMAKE_SOURCE_DIR}/src/driver/registry.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/cell_value.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/db_records.cpp
+  ${CMAKE_SOURCE_DIR}/src/service/db/db_export.cpp
+  ${CMAKE_SOURCE_DIR}/src/service/db/db_import.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/db_service.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/db_service_bindings.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/exec_statement.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/execute_query.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/query_result.cpp
+  ${CMAKE_SOURCE_DIR}/src/service/db/raw_value.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/read_query.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/session_route.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/ssh_route.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/utf8_text.cpp)
+
+# Data transfer: the atomic export writer, dumps, imports and their records.
+list(APPEND PELLORY_DB_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/service/transfer/dump_script.cpp
+  ${CMAKE_SOURCE_DIR}/src/service/transfer/export_file.cpp
+  ${CMAKE_SOURCE_DIR}/src/service/transfer/import_channel.cpp
+  ${CMAKE_SOURCE_DIR}/src/service/transfer/transfer_records.cpp)
 
 list(APPEND PELLORY_EXTRA_SOURCES ${PELLORY_DB_SOURCES})
 list(APPEND PELLORY_EXTRA_LIBRARIES PkgConfig::MARIADB)

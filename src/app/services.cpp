@@ -30,7 +30,8 @@ UsageReportSettings UsageSettingsFromBuild() {
 
 Services::Services()
     : storage(std::make_unique<StorageService>()),
-      db(std::make_unique<DBService>()),
+      db(std::make_unique<DBService>(
+          [this](const std::string& name, const Json& data) { relay.Emit(name, data); })),
       update(config::kAppVersion, storage.get(),
              [this](const std::string& name, const Json& data) { relay.Emit(name, data); },
              UpdateService::BuildOptions()),

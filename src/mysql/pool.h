@@ -22,6 +22,7 @@ class Lease {
   Lease& operator=(Lease&&) noexcept = default;
   ~Lease();
 
+  explicit operator bool() const { return connection_ != nullptr; }
   Connection& operator*() { return *connection_; }
   Connection* operator->() { return connection_.get(); }
   const ConnectionParams& params() const;

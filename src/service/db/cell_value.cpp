@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "service/db/raw_value.h"
 #include "service/db/utf8_text.h"
 
 namespace pellory::db {
@@ -15,98 +16,12 @@ namespace {
 constexpr unsigned kBinaryCharset = 63;
 constexpr std::int64_t kMaxSafeInteger = 9007199254740991;  // 2^53 - 1
 
-enum class RawKind { kNull, kSigned, kUnsigned, kFloat32, kFloat64, kDateTime, kBytes };
-
-RawKind KindOf(const mysql::ColumnInfo& c) {
-  switch (c.type) {
-    case MYSQL_TYPE_NULL:
-      return RawKind::kNull;
-    case MYSQL_TYPE_TINY:
-    case MYSQL_TYPE_SHORT:
-    case MYSQL_TYPE_INT24:
-    case MYSQL_TYPE_LONG:
-    case MYSQL_TYPE_YEAR:
-      return RawKind::kSigned;
-    case MYSQL_TYPE_LONGLONG:
-      return c.is_unsigned ? RawKind::kUnsigned : RawKind::kSigned;
-    case MYSQL_TYPE_FLOAT:
-      return RawKind::kFloat32;
-    case MYSQL_TYPE_DOUBLE:
-      return RawKind::kFloat64;
-    case MYSQL_TYPE_DATE:
-    case MYSQL_TYPE_NEWDATE:
-    case MYSQL_TYPE_DATETIME:
-    case MYSQL_TYPE_TIMESTAMP:
-      return RawKind::kDateTime;
-    default:
-      return RawKind::kBytes;
-  }
-}
-
 const char* Signed(const mysql::ColumnInfo& c, const char* plain, const char* with_unsigned) {
   return c.is_unsigned ? with_unsigned : plain;
 }
 
 const char* ByCharset(const mysql::ColumnInfo& c, const char* binary, const char* text) {
   return c.charset == kBinaryCharset ? binary : text;
-}
-
-template <typename T>
-Result<T> ParseInteger(std::string_view text, const mysql::ColumnInfo& column) {
-  T value{};
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) {
-    return Error{fmt::format("column {}: cannot read \"{}\" as an integer", column.name, text)};
-  }
-  return value;
-}
-
-Result<double> ParseFloat(std::string_view text, const mysql::ColumnInfo& column) {
-  double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) {
-    return Error{fmt::format("column {}: cannot read \"{}\" as a number", column.name, text)};
-  }
-  return value;
-}
-
-bool ReadDigits(std::string_view text, std::size_t at, std::size_t count, int& out) {
-  if (at + count > text.size()) return false;
-  out = 0;
-  for (std::size_t i = at; i < at + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    out = out * 10 + (text[i] - '0');
-  }
-  return true;
-}
-
-// "YYYY-MM-DD[ HH:MM:SS[.ffffff]]" as the text of Part "cell values": fraction without
-// trailing zeros, the zero value (also 0001-01-01 00:00:00) as "0000-00-00 00:00:00".
-Result<std::string> DateTimeText(std::string_view text, const mysql::ColumnInfo& column) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  std::string fraction;
-  bool ok = ReadDigits(text, 0, 4, y) && text.size() >= 10 && text[4] == '-' &&
-            ReadDigits(text, 5, 2, mo) && text[7] == '-' && ReadDigits(text, 8, 2, d);
-  if (ok && text.size() > 10) {
-    ok = text.size() >= 19 && text[10] == ' ' && ReadDigits(text, 11, 2, h) && text[13] == ':' &&
-         ReadDigits(text, 14, 2, mi) && text[16] == ':' && ReadDigits(text, 17, 2, s);
-    if (ok && text.size() > 19) {
-      ok = text[19] == '.' && text.size() <= 26;
-      fraction = std::string(text.substr(20));
-      int ignored = 0;
-      ok = ok && ReadDigits(fraction, 0, fraction.size(), ignored);
-    }
-  }
-  if (!ok) {
-    return Error{fmt::format("column {}: cannot read \"{}\" as a date-time", column.name, text)};
-  }
-  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  bool zero = (y == 0 && mo == 0 && d == 0) || (y == 1 && mo == 1 && d == 1);
-  if (zero && h == 0 && mi == 0 && s == 0 && fraction.empty())
-    return std::string("0000-00-00 00:00:00");
-  std::string out = fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", y, mo, d, h, mi, s);
-  if (!fraction.empty()) out += "." + fraction;
-  return out;
 }
 
 Json IntegerDisplay(std::int64_t v) {

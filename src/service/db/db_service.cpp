@@ -4,6 +4,7 @@
 
 #include "driver/registry.h"
 #include "service/db/session_route.h"
+#include "service/transfer/import_channel.h"
 
 namespace pellory {
 namespace {
@@ -11,6 +12,14 @@ namespace {
 constexpr const char* kDriverName = "mysql";
 
 }  // namespace
+
+DBService::DBService(Emit emit) : emit_(std::move(emit)) {}
+
+DBService::~DBService() = default;
+
+void DBService::EmitProgress(const ExportProgressEvent& event) const {
+  if (emit_) emit_(kExportProgressEvent, Json(event));
+}
 
 Status DBService::Connect(ConnectionConfig config) {
   if (config.dbname.empty()) return Error{"database name is required"};
@@ -38,8 +47,13 @@ Status DBService::Connect(ConnectionConfig config) {
 void DBService::Disconnect(std::string connectionId) {
   std::shared_ptr<mysql::Pool> pool;
   std::shared_ptr<SshTunnel> tunnel;
+  std::shared_ptr<transfer::ImportChannel> import_channel;
   {
     std::unique_lock lock(mutex_);
+    if (auto it = importChannels_.find(connectionId); it != importChannels_.end()) {
+      import_channel = std::move(it->second);
+      importChannels_.erase(it);
+    }
     if (auto it = connections_.find(connectionId); it != connections_.end()) {
       pool = std::move(it->second);
       connections_.erase(it);
@@ -51,7 +65,9 @@ void DBService::Disconnect(std::string connectionId) {
     }
     connConfigs_.erase(connectionId);
   }
-  // Closing talks to the server; it happens outside the lock, pool before tunnel.
+  // Closing talks to the server; it happens outside the lock, pool before tunnel. A running
+  // import keeps its channel until it ends; its connection is then closed, never pooled.
+  import_channel.reset();
   if (pool) pool->Close();
   pool.reset();
   tunnel.reset();

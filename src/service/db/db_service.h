@@ -1,6 +1,7 @@
 #pragma once
 // Open MySQL sessions by id, their metadata listings and query execution.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,14 +15,26 @@
 #include "service/db/db_records.h"
 #include "service/db/query_result.h"
 #include "service/records/connection_config.h"
+#include "service/transfer/transfer_records.h"
 #include "util/result.h"
 
 namespace pellory {
 
 class SshTunnel;
+namespace transfer {
+class ImportChannel;
+}
 
 class DBService {
  public:
+  // Sends an event to the pages ("export-progress").
+  using Emit = std::function<void(const std::string& name, const Json& data)>;
+
+  explicit DBService(Emit emit = {});
+  ~DBService();
+  DBService(const DBService&) = delete;
+  DBService& operator=(const DBService&) = delete;
+
   // What other operations get for a session id; `pool` is null when there is no session.
   struct Session {
     std::shared_ptr<mysql::Pool> pool;
@@ -40,15 +53,47 @@ class DBService {
                                                   std::string database, std::string table);
   QueryResult ExecuteQuery(const CallContext& ctx, std::string connectionId, std::string query);
 
+  // SQL dump export (db_export.cpp).
+  ExportFileResult ExportDatabaseToFile(const CallContext& ctx, std::string connectionId,
+                                        std::string filePath, std::vector<std::string> tables,
+                                        std::string exportId);
+  Result<std::string> ExportDatabaseSQL(std::string connectionId);
+  Result<std::string> ExportDatabaseHeaderSQL(std::string connectionId);
+  Result<std::string> ExportDatabaseTableSQL(const CallContext& ctx, std::string connectionId,
+                                             std::string table);
+  std::string ExportDatabaseFooterSQL();
+
+  // Result export to CSV and JSON (db_result_export.cpp).
+  ExportFileResult ExportResultToFile(const CallContext& ctx, ResultExportRequest request);
+  ExportFileResult ExportQueryToFile(const CallContext& ctx, std::string connectionId,
+                                     std::string query, std::string filePath, std::string format,
+                                     std::string exportId);
+  bool CancelResultExport(std::string exportId);
+
+  // SQL import and file helpers (db_import.cpp).
+  Result<DatabaseImportResult> ImportDatabaseSQL(const CallContext& ctx, std::string connectionId,
+                                                 std::string sqlText);
+  Result<std::string> ReadFile(std::string path);
+  Status WriteFile(std::string path, std::string content);
+  Result<std::string> SaveDataToFile(std::string first, std::string second);
+
   // Copies the session's entries out under the read lock.
   Session Lookup(const std::string& connectionId) const;
 
  private:
+  void EmitProgress(const ExportProgressEvent& event) const;
+  // The one server connection every import of a session runs on, so that session state a dump
+  // sets (foreign-key checks, USE) holds across its batches; made on first use.
+  std::shared_ptr<transfer::ImportChannel> ImportChannelFor(const std::string& connectionId);
+
+  Emit emit_;
   mutable std::shared_mutex mutex_;
   std::map<std::string, std::shared_ptr<mysql::Pool>> connections_;
   std::map<std::string, std::shared_ptr<const driver::Driver>> drivers_;
   std::map<std::string, std::shared_ptr<SshTunnel>> sshClients_;
   std::map<std::string, ConnectionConfig> connConfigs_;
+  std::map<std::string, std::shared_ptr<transfer::ImportChannel>> importChannels_;
+  std::map<std::string, std::function<void()>> runningExports_;  // export id → cancel
 };
 
 }  // namespace pellory

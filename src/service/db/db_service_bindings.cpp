@@ -12,6 +12,15 @@ void RegisterDBService(MethodTable& table, DBService& service) {
   table.Add(kName, "ListObjects", &service, &DBService::ListObjects);
   table.Add(kName, "ListForeignKeys", &service, &DBService::ListForeignKeys);
   table.Add(kName, "ExecuteQuery", &service, &DBService::ExecuteQuery);
+  table.Add(kName, "ExportDatabaseSQL", &service, &DBService::ExportDatabaseSQL);
+  table.Add(kName, "ExportDatabaseHeaderSQL", &service, &DBService::ExportDatabaseHeaderSQL);
+  table.Add(kName, "ExportDatabaseFooterSQL", &service, &DBService::ExportDatabaseFooterSQL);
+  table.Add(kName, "ExportDatabaseTableSQL", &service, &DBService::ExportDatabaseTableSQL);
+  table.Add(kName, "ExportDatabaseToFile", &service, &DBService::ExportDatabaseToFile);
+  table.Add(kName, "ImportDatabaseSQL", &service, &DBService::ImportDatabaseSQL);
+  table.Add(kName, "ReadFile", &service, &DBService::ReadFile);
+  table.Add(kName, "WriteFile", &service, &DBService::WriteFile);
+  table.Add(kName, "SaveDataToFile", &service, &DBService::SaveDataToFile);
 }
 
 }  // namespace pellory

@@ -1,0 +1,151 @@
+// DBService: the SQL dump of a session's database, to a file or as text.
+#include <chrono>
+#include <ctime>
+
+#include <fmt/format.h>
+
+#include "service/db/db_service.h"
+#include "mysql/query_rows.h"
+#include "service/transfer/dump_script.h"
+#include "service/transfer/export_file.h"
+
+namespace pellory {
+namespace {
+
+constexpr const char* kExportCancelled = "Export cancelled";
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
+}
+
+std::string Trimmed(std::string_view text) {
+  std::size_t first = text.find_first_not_of(" \t\n\v\f\r");
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(" \t\n\v\f\r");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start)
+      .count();
+}
+
+}  // namespace
+
+ExportFileResult DBService::ExportDatabaseToFile(const CallContext& ctx, std::string connectionId,
+                                                 std::string filePath,
+                                                 std::vector<std::string> tables,
+                                                 std::string exportId) {
+  const auto start = std::chrono::steady_clock::now();
+  auto emit = [&](std::string phase, std::int64_t rows, std::string message) {
+    EmitProgress({exportId, std::move(phase), rows, std::move(message)});
+  };
+  emit("starting", 0, "");
+
+  Session session = Lookup(connectionId);
+  std::string early;
+  if (IsBlank(filePath)) {
+    early = "File path is empty";
+  } else if (tables.empty()) {
+    early = "No tables selected";
+  } else if (!session.pool) {
+    early = "Not connected to any database";
+  } else if (IsBlank(session.config.dbname)) {
+    early = "Database name is required";
+  }
+  if (!early.empty()) {
+    emit("error", 0, early);
+    return {filePath, 0, 0, early};
+  }
+
+  std::int64_t total = 0;
+  const std::stop_token stop = ctx.stop;
+  Status written = transfer::WriteExportFile(stop, filePath, [&](transfer::ExportSink& sink) {
+    auto write = [&sink](std::string_view text) { return sink.Write(text); };
+    if (Status s = write(transfer::DumpHeader(session.config.dbname, std::time(nullptr)));
+        !s.ok()) {
+      return s;
+    }
+    const std::size_t count = tables.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (stop.stop_requested()) return Status(Error{kExportCancelled});
+      std::string name = Trimmed(tables[i]);
+      if (name.empty()) continue;
+      std::string message = fmt::format("{}/{} {}", i + 1, count, name);
+      emit("exporting", total, message);
+      auto block = transfer::WriteTableBlock(stop, *session.pool, name, write,
+                                             [&](std::int64_t rows) {
+                                               emit("exporting", total + rows, message);
+                                             });
+      total += block.rows;
+      emit("exporting", total, message);
+      if (!block.status.ok()) return block.status;
+    }
+    return write(transfer::DumpFooter());
+  });
+  const std::int64_t elapsed = MillisecondsSince(start);
+
+  if (!written.ok()) {
+    if (stop.stop_requested()) {
+      emit("cancelled", total, kExportCancelled);
+      return {filePath, total, elapsed, kExportCancelled};
+    }
+    emit("error", total, written.error().message);
+    return {filePath, total, elapsed, written.error().message};
+  }
+  emit("done", total, fmt::format("Exported {} tables, {} rows", tables.size(), total));
+  return {filePath, total, elapsed, ""};
+}
+
+Result<std::string> DBService::ExportDatabaseSQL(std::string connectionId) {
+  Session session = Lookup(connectionId);
+  if (!session.pool) return Error{"not connected to any database"};
+  if (IsBlank(session.config.dbname)) return Error{"database name is required"};
+  std::vector<std::string> tables;
+  Status listed = mysql::QueryRows(
+      *session.pool, std::stop_token{}, [](mysql::Connection&) { return "SHOW TABLES"; },
+      [&](const mysql::ResultStream& row) {
+        tables.emplace_back(row.value(0).value_or(""));
+        return Ok();
+      });
+  if (!listed.ok()) return listed.error();
+  std::string script = transfer::DumpHeader(session.config.dbname, std::time(nullptr));
+  auto append = [&script](std::string_view text) {
+    script += text;
+    return Ok();
+  };
+  for (const std::string& table : tables) {
+    auto block = transfer::WriteTableBlock(std::stop_token{}, *session.pool, table, append, {});
+    if (!block.status.ok()) return block.status.error();
+  }
+  script += transfer::DumpFooter();
+  return script;
+}
+
+Result<std::string> DBService::ExportDatabaseHeaderSQL(std::string connectionId) {
+  Session session = Lookup(connectionId);
+  if (IsBlank(session.config.dbname)) return Error{"database name is required"};
+  return transfer::DumpHeader(session.config.dbname, std::time(nullptr));
+}
+
+Result<std::string> DBService::ExportDatabaseTableSQL(const CallContext& ctx,
+                                                      std::string connectionId,
+                                                      std::string table) {
+  Session session = Lookup(connectionId);
+  if (!session.pool) return Error{"not connected to any database"};
+  std::string block;
+  auto append = [&block](std::string_view text) {
+    block += text;
+    return Ok();
+  };
+  auto outcome = transfer::WriteTableBlock(ctx.stop, *session.pool, table, append, {});
+  if (!outcome.status.ok()) return outcome.status.error();
+  return block;
+}
+
+std::string DBService::ExportDatabaseFooterSQL() {
+  return transfer::DumpFooter();
+}
+
+}  // namespace pellory

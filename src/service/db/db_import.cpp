@@ -1,0 +1,98 @@
+// DBService: running an SQL script on a session, and the small file helpers.
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+#include <fmt/format.h>
+
+#include "mysql/cancel.h"
+#include "service/db/db_service.h"
+#include "service/sql_text/sql_split.h"
+#include "service/sql_text/write_sql.h"
+#include "service/transfer/export_file.h"
+#include "service/transfer/import_channel.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace pellory {
+namespace {
+
+bool IsDelimiterCommand(std::string_view statement) {
+  constexpr std::string_view kCommand = "DELIMITER ";
+  if (statement.size() < kCommand.size()) return false;
+  for (std::size_t i = 0; i < kCommand.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(statement[i])) != kCommand[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<transfer::ImportChannel> DBService::ImportChannelFor(
+    const std::string& connectionId) {
+  std::unique_lock lock(mutex_);
+  if (!connections_.contains(connectionId)) return nullptr;
+  auto& channel = importChannels_[connectionId];
+  if (!channel) channel = std::make_shared<transfer::ImportChannel>();
+  return channel;
+}
+
+Result<DatabaseImportResult> DBService::ImportDatabaseSQL(const CallContext& ctx,
+                                                          std::string connectionId,
+                                                          std::string sqlText) {
+  Session session = Lookup(connectionId);
+  if (!session.pool) return Error{"not connected to any database"};
+  if (session.config.isReadOnly) {
+    return sql_text::CheckConnectionWritable(session.config.name, "Import");
+  }
+  std::shared_ptr<transfer::ImportChannel> channel = ImportChannelFor(connectionId);
+  if (!channel) return Error{"not connected to any database"};
+
+  std::int64_t executed = 0;
+  auto failed = [&executed](std::string_view cause) {
+    return Error{fmt::format("failed after {} statements: {}", executed, cause)};
+  };
+  auto use = channel->Acquire(ctx.stop);
+  if (!use.ok()) return failed(use.error().message);
+
+  for (std::string_view statement : sql_text::SplitSQLStatementViews(sqlText)) {
+    if (IsDelimiterCommand(statement)) return Error{"DELIMITER based dumps are not supported yet"};
+    if (ctx.cancelled()) return failed(mysql::kCancelledMessage);
+    auto lease = use->Connection(*session.pool);
+    if (!lease.ok()) return failed(lease.error().message);
+    Result<std::uint64_t> done = Error{""};
+    bool killed = false;
+    {
+      mysql::KillOnStop watch(ctx.stop, **lease);
+      done = (***lease).Execute(statement);
+      killed = watch.fired();
+    }
+    // A kill may land after the statement ended; such a connection is not trusted again.
+    if (killed) use->Drop();
+    if (ctx.cancelled()) return failed(mysql::kCancelledMessage);
+    if (!done.ok()) return failed(done.error().message);
+    ++executed;
+  }
+  return DatabaseImportResult{executed};
+}
+
+Result<std::string> DBService::ReadFile(std::string path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Error{fmt::format("open {}: {}", path, std::strerror(errno))};
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return Error{fmt::format("read {}: {}", path, std::strerror(errno))};
+  return content;
+}
+
+Status DBService::WriteFile(std::string path, std::string content) {
+  return transfer::WriteExportFile(std::stop_token{}, path, [&content](transfer::ExportSink& sink) {
+    return sink.Write(content);
+  });
+}
+
+Result<std::string> DBService::SaveDataToFile(std::string, std::string) {
+  return Error{"not implemented"};
+}
+
+}  // namespace pellory

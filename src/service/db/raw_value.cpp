@@ -1,0 +1,118 @@
+#include "service/db/raw_value.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace pellory::db {
+namespace {
+
+bool ReadDigits(std::string_view text, std::size_t at, std::size_t count, int& out) {
+  if (at + count > text.size()) return false;
+  out = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    out = out * 10 + (text[i] - '0');
+  }
+  return true;
+}
+
+}  // namespace
+
+RawKind KindOf(const mysql::ColumnInfo& c) {
+  switch (c.type) {
+    case MYSQL_TYPE_NULL:
+      return RawKind::kNull;
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_YEAR:
+      return RawKind::kSigned;
+    case MYSQL_TYPE_LONGLONG:
+      return c.is_unsigned ? RawKind::kUnsigned : RawKind::kSigned;
+    case MYSQL_TYPE_FLOAT:
+      return RawKind::kFloat32;
+    case MYSQL_TYPE_DOUBLE:
+      return RawKind::kFloat64;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+      return RawKind::kDateTime;
+    default:
+      return RawKind::kBytes;
+  }
+}
+
+Result<double> ParseFloat(std::string_view text, const mysql::ColumnInfo& column) {
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    return Error{fmt::format("column {}: cannot read \"{}\" as a number", column.name, text)};
+  }
+  return value;
+}
+
+Result<std::string> DateTimeText(std::string_view text, const mysql::ColumnInfo& column) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  std::string fraction;
+  bool ok = ReadDigits(text, 0, 4, y) && text.size() >= 10 && text[4] == '-' &&
+            ReadDigits(text, 5, 2, mo) && text[7] == '-' && ReadDigits(text, 8, 2, d);
+  if (ok && text.size() > 10) {
+    ok = text.size() >= 19 && text[10] == ' ' && ReadDigits(text, 11, 2, h) && text[13] == ':' &&
+         ReadDigits(text, 14, 2, mi) && text[16] == ':' && ReadDigits(text, 17, 2, s);
+    if (ok && text.size() > 19) {
+      ok = text[19] == '.' && text.size() <= 26;
+      fraction = std::string(text.substr(20));
+      int ignored = 0;
+      ok = ok && ReadDigits(fraction, 0, fraction.size(), ignored);
+    }
+  }
+  if (!ok) {
+    return Error{fmt::format("column {}: cannot read \"{}\" as a date-time", column.name, text)};
+  }
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  bool zero = (y == 0 && mo == 0 && d == 0) || (y == 1 && mo == 1 && d == 1);
+  if (zero && h == 0 && mi == 0 && s == 0 && fraction.empty())
+    return std::string("0000-00-00 00:00:00");
+  std::string out = fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", y, mo, d, h, mi, s);
+  if (!fraction.empty()) out += "." + fraction;
+  return out;
+}
+
+std::string ShortestGeneralText(double value, int bits) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "+inf";
+  char buf[64];
+  auto done = bits == 32 ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(value),
+                                         std::chars_format::scientific)
+                         : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  std::string_view sci(buf, done.ptr - buf);
+  std::size_t e = sci.find('e');
+  std::string_view mantissa = sci.substr(0, e);
+  int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
+  bool negative = mantissa.starts_with('-');
+  if (negative) mantissa.remove_prefix(1);
+  std::string digits;
+  for (char c : mantissa) {
+    if (c != '.') digits += c;
+  }
+  std::string out = negative ? "-" : "";
+  if (exponent < -4 || exponent > 5) {
+    out += digits[0];
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += fmt::format("e{}{:02}", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return out;
+  }
+  if (exponent < 0) {
+    out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else if (static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
+    out += digits + std::string(static_cast<std::size_t>(exponent) + 1 - digits.size(), '0');
+  } else {
+    out += digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+           digits.substr(static_cast<std::size_t>(exponent) + 1);
+  }
+  return out;
+}
+
+}  // namespace pellory::db

@@ -1,0 +1,270 @@
+#include "service/transfer/dump_script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <set>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "mysql/cancel.h"
+#include "service/db/raw_value.h"
+#include "util/clock_text.h"
+
+namespace pellory::transfer {
+namespace {
+
+constexpr std::string_view kSeparator = "-- ----------------------------\n";
+constexpr auto kProgressInterval = std::chrono::milliseconds(250);
+
+std::string Trim(std::string_view text) {
+  auto space = [](unsigned char c) { return std::isspace(c) != 0; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+Result<std::string> ReadCreateStatement(mysql::Connection& connection, const std::string& table) {
+  auto stream = connection.Query("SHOW CREATE TABLE " + QuoteIdentifier(table));
+  if (!stream.ok()) return stream.error();
+  if (stream->columns().size() != 2) {
+    return Error{fmt::format("expected 2 columns, got {}", stream->columns().size())};
+  }
+  std::optional<std::string> create;
+  for (;;) {
+    auto next = stream->Next();
+    if (!next.ok()) return next.error();
+    if (!*next) break;
+    if (!create) create = std::string(stream->value(1).value_or(""));
+  }
+  if (!create) return Error{"no create statement returned"};
+  return *create;
+}
+
+Result<std::set<std::string>> ReadGeneratedColumns(mysql::Connection& connection,
+                                                   const std::string& table) {
+  auto stream = connection.Query("SHOW FULL COLUMNS FROM " + QuoteIdentifier(table));
+  if (!stream.ok()) return stream.error();
+  std::optional<std::size_t> field, extra;
+  for (std::size_t i = 0; i < stream->columns().size(); ++i) {
+    if (stream->columns()[i].name == "Field") field = i;
+    if (stream->columns()[i].name == "Extra") extra = i;
+  }
+  if (!field || !extra) return Error{"missing Field or Extra column"};
+  std::set<std::string> generated;
+  for (;;) {
+    auto next = stream->Next();
+    if (!next.ok()) return next.error();
+    if (!*next) break;
+    std::string kind = Upper(stream->value(*extra).value_or(""));
+    if (kind.find("VIRTUAL GENERATED") != std::string::npos ||
+        kind.find("STORED GENERATED") != std::string::npos) {
+      generated.insert(std::string(stream->value(*field).value_or("")));
+    }
+  }
+  return generated;
+}
+
+TableBlockOutcome StreamRows(std::stop_token stop, mysql::Lease& lease, const std::string& table,
+                             const std::set<std::string>& generated, const WriteText& write,
+                             const TableProgress& progress) {
+  TableBlockOutcome outcome;
+  auto stream = lease->Query("SELECT * FROM " + QuoteIdentifier(table));
+  if (stop.stop_requested()) {
+    outcome.status = mysql::CancelledError();
+    return outcome;
+  }
+  if (!stream.ok()) {
+    outcome.status = Error{fmt::format("failed to export table {}: {}", table,
+                                       stream.error().message)};
+    return outcome;
+  }
+  std::vector<std::size_t> exported;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < stream->columns().size(); ++i) {
+    const std::string& name = stream->columns()[i].name;
+    if (generated.contains(name)) continue;
+    exported.push_back(i);
+    names.push_back(QuoteIdentifier(name));
+  }
+  const std::string prefix = fmt::format("INSERT INTO {} ({}) VALUES (", QuoteIdentifier(table),
+                                         fmt::join(names, ", "));
+  auto last_report = std::chrono::steady_clock::now();
+  std::string line;
+  for (;;) {
+    if (stop.stop_requested()) {
+      mysql::AbandonStatement(lease, *stream);
+      outcome.status = mysql::CancelledError();
+      return outcome;
+    }
+    auto next = stream->Next();
+    if (!next.ok()) {
+      outcome.status = next.error();
+      return outcome;
+    }
+    if (!*next) break;
+    line = prefix;
+    for (std::size_t k = 0; k < exported.size(); ++k) {
+      std::size_t i = exported[k];
+      auto literal = DumpValueLiteral(stream->columns()[i], stream->value(i));
+      if (!literal.ok()) {
+        mysql::AbandonStatement(lease, *stream);
+        outcome.status = Error{fmt::format("failed to scan table {}: {}", table,
+                                           literal.error().message)};
+        return outcome;
+      }
+      if (k > 0) line += ", ";
+      line += *literal;
+    }
+    line += ");\n";
+    if (Status written = write(line); !written.ok()) {
+      mysql::AbandonStatement(lease, *stream);
+      outcome.status = written;
+      return outcome;
+    }
+    ++outcome.rows;
+    auto now = std::chrono::steady_clock::now();
+    if (progress && now - last_report >= kProgressInterval) {
+      progress(outcome.rows);
+      last_report = now;
+    }
+  }
+  return outcome;
+}
+
+}  // namespace
+
+std::string QuoteIdentifier(std::string_view name) {
+  std::string out = "`";
+  for (char c : name) {
+    if (c == '`') out += '`';
+    out += c;
+  }
+  out += '`';
+  return out;
+}
+
+std::string DumpStringLiteral(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + 2);
+  out += '\'';
+  for (char c : bytes) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\0': out += "\\0"; break;
+      case '\'': out += "''"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\x1a': out += "\\Z"; break;
+      default: out += c;
+    }
+  }
+  out += '\'';
+  return out;
+}
+
+Result<std::string> DumpValueLiteral(const mysql::ColumnInfo& column,
+                                     std::optional<std::string_view> raw) {
+  db::RawKind kind = db::KindOf(column);
+  if (!raw || kind == db::RawKind::kNull) return std::string("NULL");
+  switch (kind) {
+    case db::RawKind::kSigned: {
+      auto v = db::ParseInteger<std::int64_t>(*raw, column);
+      if (!v.ok()) return v.error();
+      return std::to_string(*v);
+    }
+    case db::RawKind::kUnsigned: {
+      auto v = db::ParseInteger<std::uint64_t>(*raw, column);
+      if (!v.ok()) return v.error();
+      return std::to_string(*v);
+    }
+    case db::RawKind::kFloat32:
+    case db::RawKind::kFloat64: {
+      auto v = db::ParseFloat(*raw, column);
+      if (!v.ok()) return v.error();
+      return db::ShortestGeneralText(*v, kind == db::RawKind::kFloat32 ? 32 : 64);
+    }
+    case db::RawKind::kDateTime: {
+      auto text = db::DateTimeText(*raw, column);
+      if (!text.ok()) return text.error();
+      return "'" + *text + "'";
+    }
+    default:
+      return DumpStringLiteral(*raw);
+  }
+}
+
+std::string DumpHeader(std::string_view database, std::time_t exported_at) {
+  return fmt::format(
+      "-- Pellory database export\n"
+      "-- Database: {}\n"
+      "-- Exported at: {}\n"
+      "\n"
+      "SET FOREIGN_KEY_CHECKS=0;\n"
+      "CREATE DATABASE IF NOT EXISTS {};\n"
+      "USE {};\n"
+      "\n",
+      database, Rfc3339LocalTime(exported_at), QuoteIdentifier(database),
+      QuoteIdentifier(database));
+}
+
+std::string DumpFooter() {
+  return "SET FOREIGN_KEY_CHECKS=1;\n";
+}
+
+TableBlockOutcome WriteTableBlock(std::stop_token stop, mysql::Pool& pool, std::string_view name,
+                                  const WriteText& write, const TableProgress& progress) {
+  TableBlockOutcome outcome;
+  const std::string table = Trim(name);
+  if (table.empty()) return outcome;
+  if (stop.stop_requested()) {
+    outcome.status = mysql::CancelledError();
+    return outcome;
+  }
+  auto lease = pool.Acquire();
+  if (!lease.ok()) {
+    outcome.status = Error{fmt::format("failed to read schema for table {}: {}", table,
+                                       lease.error().message)};
+    return outcome;
+  }
+  mysql::KillOnStop watch(stop, *lease);
+  outcome = [&]() -> TableBlockOutcome {
+    auto create = ReadCreateStatement(**lease, table);
+    if (stop.stop_requested()) return {0, mysql::CancelledError()};
+    if (!create.ok()) {
+      return {0, Error{fmt::format("failed to read schema for table {}: {}", table,
+                                   create.error().message)}};
+    }
+    auto generated = ReadGeneratedColumns(**lease, table);
+    if (stop.stop_requested()) return {0, mysql::CancelledError()};
+    if (!generated.ok()) {
+      return {0, Error{fmt::format("failed to read columns for table {}: {}", table,
+                                   generated.error().message)}};
+    }
+    std::string head;
+    head += kSeparator;
+    head += fmt::format("-- Table structure for {}\n", table);
+    head += kSeparator;
+    head += fmt::format("DROP TABLE IF EXISTS {};\n", QuoteIdentifier(table));
+    head += *create + ";\n\n";
+    head += kSeparator;
+    head += fmt::format("-- Records of {}\n", table);
+    head += kSeparator;
+    if (Status written = write(head); !written.ok()) return {0, written};
+    TableBlockOutcome rows = StreamRows(stop, *lease, table, *generated, write, progress);
+    if (!rows.status.ok()) return rows;
+    rows.status = write("\n");
+    return rows;
+  }();
+  if (watch.fired()) lease->Discard();
+  return outcome;
+}
+
+}  // namespace pellory::transfer

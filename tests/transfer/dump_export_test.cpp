@@ -1,0 +1,200 @@
+// The SQL dump to a file and as text: the script byte for byte, events, failures, cancellation.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "temp_dir.h"
+#include "transfer_test_env.h"
+
+namespace pellory::testing {
+namespace {
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class DumpExport : public TransferTest {
+ protected:
+  ExportFileResult Export(const fs::path& path, std::vector<std::string> tables,
+                          std::stop_token stop = {}) {
+    return service_.ExportDatabaseToFile(CallContext{stop}, config_.id, path.string(),
+                                         std::move(tables), "exp-1");
+  }
+  TempDir temp_;
+};
+
+TEST_F(DumpExport, TableBlockByteForByte) {
+  db_.Run(
+      "CREATE TABLE `we``ird` (id INT PRIMARY KEY, n INT, d DOUBLE, m DECIMAL(6,2), s TEXT, "
+      "t DATETIME(6), g INT AS (id * 2) VIRTUAL, h INT AS (id + 1) STORED)");
+  db_.Run(
+      "INSERT INTO `we``ird` (id, n, d, m, s, t) VALUES "
+      "(1, NULL, 1000000, 12.50, 'It''s', '2024-01-02 03:04:05.120000'), "
+      "(2, -5, 0.5, 0, 'a\\nb\\\\c\\td', '0000-00-00 00:00:00')");
+  auto stream = db_.admin().Query("SHOW CREATE TABLE `we``ird`");
+  ASSERT_TRUE(stream.ok());
+  ASSERT_TRUE(*stream->Next());
+  const std::string create(*stream->value(1));
+  while (*stream->Next()) {
+  }
+
+  auto block = service_.ExportDatabaseTableSQL(CallContext{}, config_.id, " we`ird ");
+  ASSERT_TRUE(block.ok()) << block.error().message;
+  EXPECT_EQ(*block,
+            "-- ----------------------------\n"
+            "-- Table structure for we`ird\n"
+            "-- ----------------------------\n"
+            "DROP TABLE IF EXISTS `we``ird`;\n" +
+                create +
+                ";\n\n"
+                "-- ----------------------------\n"
+                "-- Records of we`ird\n"
+                "-- ----------------------------\n"
+                "INSERT INTO `we``ird` (`id`, `n`, `d`, `m`, `s`, `t`) VALUES (1, NULL, 1e+06, "
+                "'12.50', 'It''s', '2024-01-02 03:04:05.12');\n"
+                "INSERT INTO `we``ird` (`id`, `n`, `d`, `m`, `s`, `t`) VALUES (2, -5, 0.5, "
+                "'0.00', 'a\\nb\\\\c\td', '0000-00-00 00:00:00');\n"
+                "\n");
+  EXPECT_NE(create.find("GENERATED ALWAYS AS"), std::string::npos) << "structure keeps them";
+
+  auto blank = service_.ExportDatabaseTableSQL(CallContext{}, config_.id, "  ");
+  ASSERT_TRUE(blank.ok());
+  EXPECT_EQ(*blank, "");
+}
+
+TEST_F(DumpExport, WholeScriptToFileWithEvents) {
+  db_.Run("CREATE TABLE a (id INT PRIMARY KEY)");
+  db_.Run("INSERT INTO a VALUES (1), (2), (3)");
+  db_.Run("CREATE TABLE b (id INT PRIMARY KEY)");
+  fs::path target = temp_.path() / "dump.sql";
+
+  ExportFileResult result = Export(target, {"", "a", "b"});
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.filePath, target.string());
+  EXPECT_EQ(result.rowsExported, 3);
+
+  std::string script = Slurp(target);
+  auto text = service_.ExportDatabaseSQL(config_.id);
+  ASSERT_TRUE(text.ok()) << text.error().message;
+  std::regex stamp("-- Exported at: [^\n]*\n");
+  EXPECT_EQ(std::regex_replace(script, stamp, ""), std::regex_replace(*text, stamp, ""))
+      << "file and text forms hold the same script";
+  EXPECT_TRUE(std::regex_search(
+      script, std::regex("^-- Pellory database export\n-- Database: " + db_.name() +
+                         "\n-- Exported at: \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)"
+                         "\n\nSET FOREIGN_KEY_CHECKS=0;\n")));
+  EXPECT_TRUE(script.ends_with("\nSET FOREIGN_KEY_CHECKS=1;\n"));
+  EXPECT_EQ(service_.ExportDatabaseFooterSQL(), "SET FOREIGN_KEY_CHECKS=1;\n");
+  auto header = service_.ExportDatabaseHeaderSQL(config_.id);
+  ASSERT_TRUE(header.ok());
+  EXPECT_TRUE(script.starts_with(header->substr(0, header->find("-- Exported at"))));
+
+  std::vector<Json> events = log_.Events();
+  ASSERT_GE(events.size(), 6u);
+  EXPECT_EQ(events.front(), Json({{"exportId", "exp-1"}, {"phase", "starting"}, {"rowsExported", 0}}));
+  // The blank name keeps its position: a is 2/3 and b is 3/3.
+  EXPECT_EQ(events[1], Json({{"exportId", "exp-1"}, {"phase", "exporting"}, {"rowsExported", 0},
+                             {"message", "2/3 a"}}));
+  EXPECT_EQ(events[2]["rowsExported"], 3);
+  EXPECT_EQ(events[2]["message"], "2/3 a");
+  EXPECT_EQ(events[3]["message"], "3/3 b");
+  EXPECT_EQ(events.back(), Json({{"exportId", "exp-1"}, {"phase", "done"}, {"rowsExported", 3},
+                                 {"message", "Exported 3 tables, 3 rows"}}));
+}
+
+TEST_F(DumpExport, EarlyChecksInOrder) {
+  fs::path target = temp_.path() / "x.sql";
+  struct Case {
+    std::string path;
+    std::vector<std::string> tables;
+    std::string id;
+    std::string error;
+  } cases[] = {
+      {"  ", {}, "nobody", "File path is empty"},
+      {target.string(), {}, "nobody", "No tables selected"},
+      {target.string(), {"a"}, "nobody", "Not connected to any database"},
+  };
+  for (const auto& c : cases) {
+    ExportFileResult r =
+        service_.ExportDatabaseToFile(CallContext{}, c.id, c.path, c.tables, "early");
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.rowsExported, 0);
+    EXPECT_EQ(r.timeMs, 0);
+  }
+  std::vector<std::string> phases = log_.Phases();
+  EXPECT_EQ(phases, (std::vector<std::string>{"starting", "error", "starting", "error", "starting",
+                                              "error"}));
+  EXPECT_EQ(log_.Events().back()["message"], "Not connected to any database");
+  EXPECT_FALSE(fs::exists(target));
+
+  auto text = service_.ExportDatabaseSQL("nobody");
+  EXPECT_EQ(text.error().message, "not connected to any database");
+  auto header = service_.ExportDatabaseHeaderSQL("nobody");
+  EXPECT_EQ(header.error().message, "database name is required");
+}
+
+TEST_F(DumpExport, ViewOrMissingTableFailsAndKeepsTarget) {
+  db_.Run("CREATE TABLE t (id INT)");
+  db_.Run("CREATE VIEW v AS SELECT id FROM t");
+  fs::path target = temp_.path() / "keep.sql";
+  std::ofstream(target) << "previous";
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+
+  ExportFileResult view = Export(target, {"t", "v"});
+  EXPECT_TRUE(view.error.starts_with("failed to read schema for table v: ")) << view.error;
+  ExportFileResult missing = Export(target, {"nope"});
+  EXPECT_TRUE(missing.error.starts_with("failed to read schema for table nope: ")) << missing.error;
+  EXPECT_NE(missing.error.find("doesn't exist"), std::string::npos) << missing.error;
+  EXPECT_EQ(log_.Phases().back(), "error");
+  EXPECT_EQ(log_.Events().back()["message"], missing.error);
+
+  EXPECT_EQ(Slurp(target), "previous");
+  ExportFileResult ok = Export(target, {"t"});
+  EXPECT_EQ(ok.error, "");
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u) << "the replaced file keeps its permission bits";
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp_.path()), fs::directory_iterator()), 1);
+
+  ExportFileResult onto_folder = Export(temp_.path(), {"t"});
+  EXPECT_EQ(onto_folder.error, "export destination is not a regular file");
+}
+
+TEST_F(DumpExport, CancelDuringLastTableLeavesNothing) {
+  db_.Run("CREATE TABLE first (id INT PRIMARY KEY)");
+  db_.Run("INSERT INTO first VALUES (1), (2)");
+  // Big enough that writing it spans several 250 ms progress reports.
+  db_.Run("CREATE TABLE last (id INT PRIMARY KEY, pad VARCHAR(20))");
+  db_.Run("INSERT INTO last SELECT seq, 'padding padding' FROM seq_1_to_1000000");
+  fs::path target = temp_.path() / "cancelled.sql";
+  std::stop_source source;
+  // Stop once the last table has started and some of its rows are written.
+  log_.OnEvent([&source](const Json& e) {
+    if (e.value("message", "") == "2/2 last" && e["rowsExported"].get<std::int64_t>() > 2) {
+      source.request_stop();
+    }
+  });
+  ExportFileResult result = Export(target, {"first", "last"}, source.get_token());
+  EXPECT_EQ(result.error, "Export cancelled");
+  EXPECT_GT(result.rowsExported, 2);
+  EXPECT_LT(result.rowsExported, 1000002);
+  Json last = log_.Events().back();
+  EXPECT_EQ(last["phase"], "cancelled");
+  EXPECT_EQ(last["message"], "Export cancelled");
+  EXPECT_TRUE(fs::is_empty(temp_.path())) << "no file and no temporary file";
+  std::string running;
+  for (int i = 0; i < 100 && (running = RunningCount("SELECT * FROM `last`")) != "0"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(running, "0") << "the server stopped sending";
+}
+
+}  // namespace
+}  // namespace pellory::testing

@@ -1,0 +1,141 @@
+// A database of every column type, awkward bytes, a generated column and foreign keys that point
+// forward in the script is dumped, imported into a fresh database in batches of 50 statements
+// (as the import screen sends them), and compared with the original.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "service/sql_text/sql_split.h"
+#include "temp_dir.h"
+#include "transfer_test_env.h"
+
+namespace pellory::testing {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr std::size_t kBatchSize = 50;
+
+const char* kTypesTable = R"sql(
+CREATE TABLE types (
+  id INT PRIMARY KEY,
+  ti TINYINT, si SMALLINT UNSIGNED, mi MEDIUMINT, i INT, bi BIGINT, ubi BIGINT UNSIGNED,
+  de DECIMAL(20,6), fl FLOAT, db DOUBLE, bt BIT(10), d DATE, dt DATETIME(6), ts TIMESTAMP(3) NULL,
+  tm TIME(2), y YEAR, ch CHAR(5), vc VARCHAR(50), tt TINYTEXT, tx TEXT, mt MEDIUMTEXT,
+  lt LONGTEXT, bn BINARY(8), vb VARBINARY(64), tb TINYBLOB, bl BLOB, mb MEDIUMBLOB, lb LONGBLOB,
+  en ENUM('a','b c','it''s'), st SET('x','y','z'), js JSON, geo GEOMETRY, l1 VARCHAR(20)
+  CHARACTER SET latin1,
+  gen VARCHAR(70) AS (CONCAT(vc, '-', id)) VIRTUAL, gs BIGINT AS (i * 2) STORED)
+)sql";
+
+const char* kTypesRows = R"sql(
+INSERT INTO types (id, ti, si, mi, i, bi, ubi, de, fl, db, bt, d, dt, ts, tm, y, ch, vc, tt, tx,
+  mt, lt, bn, vb, tb, bl, mb, lb, en, st, js, geo, l1) VALUES
+(1, -128, 65535, -8388608, -2147483648, -9223372036854775808, 18446744073709551615,
+ -12345678901234.123456, 3.14159, 0.1, b'1010101010', '2024-02-29', '2024-01-02 03:04:05.120000',
+ '2024-06-01 12:00:00.5', '-838:59:59.99', 2155, 'abc', 'It''s a "test"', 'tab\there',
+ 'line1\nline2\r\nline3', REPEAT('é', 300), REPEAT('x', 70000),
+ X'00270A0D1A5C22FF', X'00FF', X'5C00', X'C328', X'1A1A', X'00',
+ 'it''s', 'x,z', '{"k": [1, "two", null]}', ST_GeomFromText('POINT(1 2)'), 'caf\xE9'),
+(2, 0, 0, 0, 0, 0, 0, 0, 1e30, 1.5e300, b'0', '1000-01-01', '9999-12-31 23:59:59.999999',
+ '1970-01-01 00:00:01', '00:00:00', 1901, '', '', '', '', '', '', X'', X'', X'', X'', X'', X'',
+ 'a', '', '[]', ST_GeomFromText('LINESTRING(0 0, 1 1)'), ''),
+(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, -2.5e-10, -0.000123, NULL, NULL,
+ '0000-00-00 00:00:00', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+ NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)
+)sql";
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Columns of a table that hold stored data (for comparing row by row).
+std::vector<std::string> Columns(mysql::Connection& admin, const std::string& db,
+                                 const std::string& table) {
+  std::vector<std::string> names;
+  auto stream = admin.Query("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
+                            "TABLE_SCHEMA = '" + db + "' AND TABLE_NAME = '" + table +
+                            "' ORDER BY ORDINAL_POSITION");
+  EXPECT_TRUE(stream.ok());
+  while (stream.ok() && *stream->Next()) names.emplace_back(*stream->value(0));
+  return names;
+}
+
+TEST_F(TransferTest, DumpThenImportInBatchesRestoresEveryValue) {
+  db_.Run("SET SESSION sql_mode = ''");
+  db_.Run("CREATE TABLE z_parent (id INT PRIMARY KEY, name VARCHAR(20))");
+  db_.Run(
+      "CREATE TABLE a_child (id INT PRIMARY KEY, parent_id INT NOT NULL, "
+      "FOREIGN KEY (parent_id) REFERENCES z_parent (id))");
+  db_.Run("INSERT INTO z_parent SELECT seq, CONCAT('p', seq) FROM seq_1_to_10");
+  // 120 child rows: their INSERTs span several batches before the parent table even exists.
+  db_.Run("INSERT INTO a_child SELECT seq, seq % 10 + 1 FROM seq_1_to_120");
+  db_.Run(kTypesTable);
+  db_.Run(kTypesRows);
+  db_.Run("CREATE VIEW v_parents AS SELECT id FROM z_parent");
+  const std::vector<std::string> tables = {"a_child", "types", "z_parent"};
+
+  TempDir temp;
+  fs::path dump = temp.path() / "dump.sql";
+  ExportFileResult exported =
+      service_.ExportDatabaseToFile(CallContext{}, config_.id, dump.string(), tables, "rt");
+  ASSERT_EQ(exported.error, "");
+  EXPECT_EQ(exported.rowsExported, 133);
+
+  // Into a fresh database: only the header names the source.
+  ScratchDatabase copy("_copy");
+  std::string script = Slurp(dump);
+  const std::string source_quoted = "`" + db_.name() + "`";
+  for (std::size_t at; (at = script.find(source_quoted)) != std::string::npos;) {
+    script.replace(at, source_quoted.size(), "`" + copy.name() + "`");
+  }
+  ConnectionConfig target = SessionConfig("rt_copy", copy.name());
+  ASSERT_TRUE(service_.Connect(target).ok());
+
+  std::vector<std::string> statements = sql_text::SplitSQLStatements(script);
+  ASSERT_GT(statements.size(), 2 * kBatchSize);
+  for (std::size_t start = 0; start < statements.size(); start += kBatchSize) {
+    std::string batch;
+    for (std::size_t i = start; i < std::min(statements.size(), start + kBatchSize); ++i) {
+      batch += statements[i] + ";\n";
+    }
+    auto imported = service_.ImportDatabaseSQL(CallContext{}, target.id, batch);
+    ASSERT_TRUE(imported.ok()) << "batch at " << start << ": " << imported.error().message;
+    EXPECT_EQ(imported->statementsExecuted,
+              static_cast<std::int64_t>(std::min(kBatchSize, statements.size() - start)));
+  }
+  service_.Disconnect(target.id);
+
+  mysql::Connection& admin = copy.admin();
+  for (const std::string& table : tables) {
+    const std::string a = db_.name() + "." + table;
+    const std::string b = copy.name() + "." + table;
+    EXPECT_EQ(Scalar(admin, "SELECT COUNT(*) FROM " + a), Scalar(admin, "SELECT COUNT(*) FROM " + b))
+        << table;
+    std::string same = "SELECT COUNT(*) FROM " + a + " x JOIN " + b + " y ON TRUE";
+    for (const std::string& column : Columns(admin, db_.name(), table)) {
+      same += " AND x.`" + column + "` <=> y.`" + column + "`";
+    }
+    EXPECT_EQ(Scalar(admin, same), Scalar(admin, "SELECT COUNT(*) FROM " + a)) << table;
+    auto checksum = [&](const std::string& name) {
+      auto stream = admin.Query("CHECKSUM TABLE " + name);
+      EXPECT_TRUE(stream.ok() && *stream->Next());
+      std::string value(stream->value(1).value_or("none"));
+      while (*stream->Next()) {
+      }
+      return value;
+    };
+    EXPECT_EQ(checksum(a), checksum(b)) << table;
+  }
+  // Binary bytes survived exactly (the join above compares them too, but say it plainly).
+  EXPECT_EQ(Scalar(admin, "SELECT HEX(bn) FROM " + copy.name() + ".types WHERE id = 1"),
+            "00270A0D1A5C22FF");
+  EXPECT_EQ(Scalar(admin, "SELECT COUNT(*) FROM information_schema.REFERENTIAL_CONSTRAINTS WHERE "
+                          "CONSTRAINT_SCHEMA = '" + copy.name() + "'"),
+            "1");
+}
+
+}  // namespace
+}  // namespace pellory::testing

@@ -154,11 +154,6 @@ export function connectionTarget(connection: ConnectionConfig): string {
   return connection.name || connectionAddress(connection);
 }
 
-/** The saved connection a project or session record comes from. */
-export function baseConnectionId(connection: Pick<ConnectionConfig, 'id' | 'baseConnId'>): string {
-  return connection.baseConnId || connection.id;
-}
-
 export function errorText(error: unknown): string {
   if (error instanceof Error) return error.message;
   if (typeof error === 'string') return error;

@@ -4,6 +4,7 @@ import { useEffect, useId, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import type { ConnectionConfig } from '../../bridge/records.ts';
+import { Tooltip } from '../../ui/Tooltip.tsx';
 import { useConnectionDialogStore } from './connectionDialogStore.ts';
 import { DEFAULT_SSH_PORT } from './connectionRecord.ts';
 import { CloseIcon, Spinner } from './icons.tsx';
@@ -283,16 +284,17 @@ export function ConnectionDialog() {
             <h2 id={titleId}>{isNew ? t('connection.newConnection') : t('connection.editConnection')}</h2>
             <p>{t('connection.configureMysql')}</p>
           </div>
-          <button
-            type="button"
-            className="conn-icon-button conn-dialog-close"
-            aria-label={t('common.close')}
-            title={t('common.close')}
-            data-testid="connection-dialog-close"
-            onClick={close}
-          >
-            <CloseIcon size={14} />
-          </button>
+          <Tooltip content={t('common.close')}>
+            <button
+              type="button"
+              className="conn-icon-button conn-dialog-close"
+              aria-label={t('common.close')}
+              data-testid="connection-dialog-close"
+              onClick={close}
+            >
+              <CloseIcon size={14} />
+            </button>
+          </Tooltip>
         </header>
         <DialogBody />
         <DialogFooter />

@@ -109,6 +109,15 @@ describe('saving an edit', () => {
   });
 });
 
+describe('opening', () => {
+  it('editing from a project record edits the saved connection', () => {
+    dialog().openEdit(project('logs'));
+    expect(dialog().editing).toBe(stored);
+    expect(dialog().draft).toMatchObject({ id: stored.id, dbname: '', name: 'prod' });
+    expect(dialog().draft.baseConnId).toBeUndefined();
+  });
+});
+
 describe('testing', () => {
   it('reports a missing SSH credential without calling the server', async () => {
     const fetch = vi.spyOn(DBService, 'FetchAvailableDatabases');

@@ -85,10 +85,14 @@ export const useConnectionDialogStore = create<ConnectionDialogState>((set, get)
 
   openEdit: (conn) => {
     session++;
+    // Callers may hand over a project's record; the dialog always edits the saved one.
+    const connId = baseConnectionId(conn);
+    const saved = useRootStore.getState().connections.find((connection) => connection.id === connId);
+    const record = saved ?? { ...conn, id: connId, baseConnId: undefined };
     set({
       isOpen: true,
-      editing: conn,
-      draft: draftFromConnection(conn),
+      editing: record,
+      draft: draftFromConnection(record),
       error: '',
       testMessage: null,
       testing: false,

@@ -143,6 +143,10 @@ test('the start-up script paints the stored theme before any UI code runs', asyn
     store.setThemeMode('dark');
     store.setThemePalette('vscode');
   });
+  await expect.poll(() => savedBlob(page, 'editor_settings.json').then((text) => JSON.parse(text))).toMatchObject({
+    themeMode: 'dark',
+    themePalette: 'vscode',
+  });
 
   // Without the UI code only the inline script can have painted the page.
   await page.route(MAIN_SCRIPT, (route) => route.abort());

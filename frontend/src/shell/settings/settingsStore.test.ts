@@ -171,6 +171,32 @@ describe('setters', () => {
     expect((JSON.parse(blobs.saves.at(-1) ?? '{}') as Record<string, unknown>)[key]).toStrictEqual(expected);
   });
 
+  it('send one save at a time and only the newest waiting record, so an older one never ends on disk', async () => {
+    const { store, blobs, storage } = setup();
+    await store.getState().ensureLoaded();
+    const releases: (() => void)[] = [];
+    const realSave = blobs.save.bind(blobs);
+    blobs.save = (name, text) => new Promise<void>((resolve) => releases.push(() => void realSave(name, text).then(resolve)));
+
+    store.getState().setThemeMode('dark');
+    store.getState().setThemePalette('vscode');
+    store.getState().setThemePalette('zinc');
+    await settle();
+    expect(releases).toHaveLength(1);
+
+    releases[0]?.();
+    await settle();
+    // The first save (still jetbrains) finished; the mirrors keep the newer choice.
+    expect(storage.getItem('pellory-theme-palette')).toBe('zinc');
+    expect(JSON.parse(storage.getItem('pellory_settings') ?? '{}').themePalette).toBe('zinc');
+    expect(releases).toHaveLength(2);
+
+    releases[1]?.();
+    await settle();
+    expect(blobs.saves.map((text) => JSON.parse(text).themePalette)).toStrictEqual(['jetbrains', 'zinc']);
+    expect(JSON.parse(blobs.blobs.get(SETTINGS_BLOB_NAME) ?? '{}')).toMatchObject({ themeMode: 'dark', themePalette: 'zinc' });
+  });
+
   it('keep the new value and log when saving fails', async () => {
     const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
     const { store, blobs, storage } = setup();

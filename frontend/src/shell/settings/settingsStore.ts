@@ -79,26 +79,60 @@ export function parseSavedSettings(text: unknown): Record<string, unknown> | nul
 
 export type SettingsStore = UseBoundStore<StoreApi<SettingsState>>;
 
+/**
+ * One save on the wire at a time, and only the newest record waits behind it. Concurrent saves
+ * could land out of order and leave an older record on disk; since every record is complete,
+ * skipping the ones in between loses nothing.
+ */
+function createSaver(deps: SettingsStoreDeps) {
+  let inFlight = false;
+  let waiting: SettingsRecord | null = null;
+  let latest: SettingsRecord | null = null;
+
+  const send = (record: SettingsRecord) => {
+    inFlight = true;
+    void Promise.resolve()
+      .then(() => deps.saveJSON(SETTINGS_BLOB_NAME, JSON.stringify(record)))
+      .then(
+        // Re-mirror only while this is still the newest record; an older one would undo a later change.
+        () => {
+          if (record === latest) writeAllMirrors(deps.storage(), record);
+        },
+        (error: unknown) => console.error('Failed to persist settings', error),
+      )
+      .finally(() => {
+        inFlight = false;
+        const next = waiting;
+        waiting = null;
+        if (next) send(next);
+      });
+  };
+
+  return {
+    save(record: SettingsRecord) {
+      latest = record;
+      if (inFlight) waiting = record;
+      else send(record);
+    },
+  };
+}
+
 export function createSettingsStore(deps: SettingsStoreDeps = defaultDeps): SettingsStore {
   let pendingLoad: Promise<void> | null = null;
+  const saver = createSaver(deps);
 
   return create<SettingsState>()((set, get) => {
     const normalize = (input: unknown) => normalizeSettings(input, deps.detectedLocale);
 
-    // Overlay the change on the persisted fields, normalise, apply at once, then save the
-    // whole record without waiting. Each save carries the full record, so the latest wins.
+    // Overlay the change on the persisted fields, normalise, apply at once and mirror it,
+    // then hand the whole record to the saver.
     const update = (change: Partial<Record<keyof SettingsRecord, unknown>>): SettingsRecord => {
       const record = normalize({ ...pickSettings(get()), ...change });
       set(record);
       const storage = deps.storage();
       writeThemeMirrors(storage, record);
       writeAllMirrors(storage, record);
-      void Promise.resolve()
-        .then(() => deps.saveJSON(SETTINGS_BLOB_NAME, JSON.stringify(record)))
-        .then(
-          () => writeAllMirrors(deps.storage(), record),
-          (error: unknown) => console.error('Failed to persist settings', error),
-        );
+      saver.save(record);
       return record;
     };
 

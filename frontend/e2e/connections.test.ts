@@ -241,6 +241,8 @@ test.describe('connections', () => {
     await row.getByTestId('connection-refresh').click();
     await expect(databaseRow(page, 'Through bastion', db.database)).toBeVisible({ timeout: 20_000 });
     await expect(row.getByTestId('connection-refresh')).toBeEnabled();
+    await page.mouse.move(600, 400);
+    await screenshot(page, 'pane-ssh', page.getByTestId('connections-pane'));
   });
 
   test('a database list that cannot load shows the empty row and a toast naming the connection', async ({ page, backend }) => {

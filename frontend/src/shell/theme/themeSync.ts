@@ -138,19 +138,26 @@ export function startThemeSync(store: SettingsStore, host: ThemeHost = defaultTh
   };
 }
 
-let windowShown = false;
-
-/** Once per process, inside the host: paint the window's colour, then show and focus it. */
-export async function showWindowOnce(settings: ThemeFields, host: ThemeHost = defaultThemeHost, doc: Document = document): Promise<void> {
-  if (windowShown) return;
-  windowShown = true;
-  try {
-    if (!(await runsInHost(host))) return;
-    const appearance = resolveAppearance(settings.themeMode, systemPrefersDark());
-    await syncWindowBackground(host, doc, settings.themePalette, appearance);
-    await host.showWindow();
-    await host.focusWindow();
-  } catch {
-    /* nothing more can be done about a window that refuses */
-  }
+/**
+ * The host creates the window hidden. The first call, inside the host, paints the window's
+ * colour, then shows and focuses it; every later call does nothing.
+ */
+export function createWindowShower(host: ThemeHost = defaultThemeHost, doc?: Document) {
+  let shown = false;
+  return async (settings: ThemeFields, prefersDark: boolean = systemPrefersDark()): Promise<void> => {
+    if (shown) return;
+    shown = true;
+    try {
+      if (!(await runsInHost(host))) return;
+      const appearance = resolveAppearance(settings.themeMode, prefersDark);
+      await syncWindowBackground(host, doc ?? document, settings.themePalette, appearance);
+      await host.showWindow();
+      await host.focusWindow();
+    } catch {
+      /* nothing more can be done about a window that refuses */
+    }
+  };
 }
+
+/** Once per process. */
+export const showWindowOnce = createWindowShower();

@@ -137,6 +137,21 @@ test.describe('workspace', () => {
     ]);
     await expect(projectTab(page, main)).toHaveAttribute('style', /--tab-accent-color: #8b5cf6/);
 
+    // A narrow window: the strip overflows, scrolls by wheel and brings a newly active tab into view.
+    await page.setViewportSize({ width: 1000, height: 860 });
+    const strip = page.getByTestId('project-tabs');
+    await expect(strip).toHaveClass(/\bhas-scroll-right\b/);
+    await strip.hover();
+    await page.mouse.wheel(0, 2000);
+    await expect(strip).toHaveClass(/\bhas-scroll-left\b/);
+    await expect(strip).not.toHaveClass(/\bhas-scroll-right\b/);
+    await databaseRow(page, main).click();
+    await expect(activeProjectTab(page)).toHaveText(`${CONNECTION_NAME}/${main}`);
+    await expect(strip).toHaveClass(/\bhas-scroll-right\b/);
+    await expect(strip).not.toHaveClass(/\bhas-scroll-left\b/);
+    await page.setViewportSize({ width: 1440, height: 860 });
+    await projectTab(page, third).click();
+
     // Workspace tabs: Mod+T opens consoles, Mod+1 activates the first, Mod+W closes the active one.
     await page.keyboard.press('Control+t');
     await page.keyboard.press('Control+t');
@@ -172,16 +187,17 @@ test.describe('workspace', () => {
     await expect(page.getByRole('menuitem', { name: 'Close tabs to the left' })).toBeDisabled();
     await page.getByRole('menuitem', { name: 'Close all tabs' }).click();
     await expect(page.getByTestId('welcome-screen')).toBeVisible();
+    // The main database was opened again while the strip was narrow, so it is the newest.
     await expect(page.getByTestId('welcome-recent-item')).toHaveText([
+      new RegExp(`^${CONNECTION_NAME}/${main}`),
       new RegExp(`^${CONNECTION_NAME}/${third}`),
       new RegExp(`^${CONNECTION_NAME}/${second}`),
-      new RegExp(`^${CONNECTION_NAME}/${main}`),
     ]);
     await shoot(page, 'welcome-recent');
 
     const stored = await page.evaluate(() => window.__pellory.StorageService.LoadConnections());
     expect(Object.keys(stored[0]?.recentDatabases ?? {}).sort()).toStrictEqual([main, second, third].sort());
-    expect(stored[0]?.lastAccessed).toBe(stored[0]?.recentDatabases?.[third]);
+    expect(stored[0]?.lastAccessed).toBe(stored[0]?.recentDatabases?.[main]);
 
     await runSql(page, [`DROP DATABASE \`${second}\``, `DROP DATABASE \`${third}\``]);
     expect(pageErrors).toStrictEqual([]);
@@ -208,6 +224,31 @@ test.describe('workspace', () => {
 
     const stored = await page.evaluate(() => window.__pellory.StorageService.LoadConnections());
     expect(stored[0]?.recentDatabases).toStrictEqual({ [main]: 1_000 });
+
+    // Collapsing the connections pane offers the way back in the strip and on the welcome screen.
+    await page.getByTestId('connections-collapse').click();
+    await expect(page.getByTestId('connections-pane')).toHaveCount(0);
+    await page.getByRole('button', { name: 'Open connection panel' }).click();
+    await expect(page.getByTestId('connections-pane')).toBeVisible();
+    await page.getByTestId('connections-collapse').click();
+    await page.getByTestId('expand-sidebar').click();
+    await expect(page.getByTestId('connections-pane')).toBeVisible();
+    await expect(page.getByTestId('expand-sidebar')).toHaveCount(0);
+  });
+
+  test('the update button checks for updates and says how it went', async ({ page, backend }) => {
+    await openApp(page, backend.url);
+    const expected = await page.evaluate(() =>
+      window.__pellory.UpdateService.CheckForUpdates(true).then(
+        (info) =>
+          info.updateAvailable
+            ? `Update Available: v${info.latestVersion.replace(/^v/i, '')}`
+            : `You are on the latest version (v${info.currentVersion.replace(/^v/i, '')})`,
+        () => 'Failed to check for updates',
+      ),
+    );
+    await page.getByTestId('update-button').click();
+    await expect(page.getByTestId('toast')).toHaveText(expected);
   });
 
   test('connections and recent databases survive a restart on the same data directory', async ({ page }) => {

@@ -261,7 +261,7 @@ test.describe('connections', () => {
     await expect(page.getByText(/^Cannot connect to Broken/)).toContainText('Access denied');
   });
 
-  test('edit renames and re-sorts, closes the open projects of the connection; delete asks and removes', async ({
+  test('edit renames and re-sorts, closes the open projects of the connection; delete removes at once', async ({
     page,
     backend,
   }) => {
@@ -306,21 +306,15 @@ test.describe('connections', () => {
     await expect(dialog).toHaveCount(0);
     await expect(page.getByTestId('connection-name')).toHaveText(['alpha', 'Beta']);
 
-    // Delete asks; cancelling keeps it. Deleting leaves its open project alone.
+    // Delete removes it at once. Deleting leaves its open project alone.
     await connectionRow(page, 'Beta').click();
     await databaseRow(page, 'Beta', db.database).click();
     await expect(page.getByTestId('project-tab')).toHaveText([`Beta/${db.database}`], { timeout: 15_000 });
     await connectionRow(page, 'Beta').hover();
     await connectionRow(page, 'Beta').getByTestId('connection-edit').click();
     await dialog.getByTestId('connection-delete').click();
-    const confirmation = page.getByTestId('queued-dialog');
-    await expect(confirmation).toContainText('Delete connection');
-    await screenshot(page, 'dialog-delete-confirm');
-    await confirmation.getByRole('button', { name: 'Cancel' }).click();
-    await expect(dialog).toBeVisible();
-    await dialog.getByTestId('connection-delete').click();
-    await confirmation.getByRole('button', { name: 'Delete' }).click();
     await expect(dialog).toHaveCount(0);
+    await expect(page.getByTestId('queued-dialog')).toHaveCount(0);
     await expect(page.getByTestId('connection-name')).toHaveText(['alpha']);
     await expect(page.getByTestId('project-tab')).toHaveText([`Beta/${db.database}`]);
 

@@ -176,25 +176,12 @@ describe('testing', () => {
 });
 
 describe('deleting', () => {
-  it('asks first; cancelling keeps everything', async () => {
-    const write = vi.spyOn(StorageService, 'SaveConnections');
-    dialog().openEdit(stored);
-    const asked = dialog().remove();
-    expect(useDialogQueue.getState().queue[0]).toMatchObject({ type: 'confirm', title: 'Delete connection' });
-    useDialogQueue.getState().settleCurrent(undefined);
-    expect(await asked).toBe(false);
-    expect(write).not.toHaveBeenCalled();
-    expect(useRootStore.getState().connections).toHaveLength(2);
-    expect(dialog().isOpen).toBe(true);
-  });
-
   it('removes the record and its cached databases, keeps its open projects, saves the list', async () => {
     const write = vi.spyOn(StorageService, 'SaveConnections').mockImplementation(() => answer(Promise.resolve()));
     useConnectionTreeStore.setState({ databases: { [stored.id]: ['app'] }, expanded: new Set([stored.id]) });
     dialog().openEdit(stored);
-    const asked = dialog().remove();
-    useDialogQueue.getState().settleCurrent('delete');
-    expect(await asked).toBe(true);
+    expect(await dialog().remove()).toBe(true);
+    expect(useDialogQueue.getState().queue).toHaveLength(0);
     expect(useRootStore.getState().connections).toEqual([other]);
     expect(useRootStore.getState().projects).toHaveLength(3);
     expect(useConnectionTreeStore.getState().databases[stored.id]).toBeUndefined();

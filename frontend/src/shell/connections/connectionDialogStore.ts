@@ -5,14 +5,12 @@ import { create } from 'zustand';
 import { DBService, StorageService } from '../../bridge/methods.ts';
 import type { ConnectionConfig } from '../../bridge/records.ts';
 import { i18next } from '../../i18n/index.ts';
-import { confirm } from '../../ui/dialogQueue.ts';
 import { showToast } from '../../ui/toast.ts';
 import { connectionUi } from '../workspace/connectionUiLinks.ts';
 import { baseConnectionId } from '../workspace/projectIdentity.ts';
 import { CONNECTION_ERROR_TOAST_MS, useRootStore } from '../workspace/rootStore.ts';
 import {
   TEST_RELEVANT_FIELDS,
-  connectionTarget,
   draftFromConnection,
   errorText,
   listWithSavedDraft,
@@ -168,14 +166,6 @@ export const useConnectionDialogStore = create<ConnectionDialogState>((set, get)
   remove: async () => {
     const editing = get().editing;
     if (!editing) return false;
-    const mine = session;
-    const answer = await confirm({
-      title: i18next.t('connection.deleteTitle'),
-      message: i18next.t('connection.deleteMessage', { name: connectionTarget(editing) }),
-      actions: [{ label: i18next.t('common.delete'), value: 'delete' as const, style: 'danger', isDefault: true }],
-      cancelLabel: i18next.t('common.cancel'),
-    });
-    if (answer !== 'delete' || mine !== session) return false;
     const list = useRootStore.getState().connections.filter((connection) => connection.id !== editing.id);
     useRootStore.setState({ connections: list });
     useConnectionTreeStore.getState().forgetConnection(editing.id);

@@ -21,6 +21,7 @@ interface RootLook {
   bgBase: string;
   textMain: string;
   bodyBackground: string;
+  htmlBackground: string;
   colorScheme: string;
   lang: string;
 }
@@ -35,6 +36,7 @@ function rootLook(page: Page): Promise<RootLook> {
       bgBase: style.getPropertyValue('--bg-base').trim(),
       textMain: style.getPropertyValue('--text-main').trim(),
       bodyBackground: getComputedStyle(document.body).backgroundColor,
+      htmlBackground: style.backgroundColor,
       colorScheme: style.colorScheme,
       lang: root.lang,
     };
@@ -67,6 +69,7 @@ test('first start boots light with the jetbrains palette and the detected langua
     bgBase: '#f8f9fb',
     textMain: '#1f2328',
     bodyBackground: 'rgb(248, 249, 251)',
+    htmlBackground: 'rgb(248, 249, 251)',
     colorScheme: 'light',
     lang: 'en',
   });
@@ -105,6 +108,7 @@ test('appearance and palette switch at once and survive a reload and a restart',
     bodyTheme: 'dark',
     bgBase: '#1e1f22',
     bodyBackground: 'rgb(30, 31, 34)',
+    htmlBackground: 'rgb(30, 31, 34)',
     colorScheme: 'dark',
   });
 

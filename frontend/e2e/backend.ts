@@ -40,8 +40,14 @@ function waitForExit(child: ChildProcess, ms: number): Promise<boolean> {
   });
 }
 
-export async function startBackend(bin: string): Promise<Backend> {
-  const dataDir = mkdtempSync(join(tmpdir(), 'pellory-e2e-'));
+export interface StartOptions {
+  /** Run on this data directory (e.g. a previous backend's) and leave it in place on stop. */
+  dataDir?: string;
+}
+
+export async function startBackend(bin: string, options: StartOptions = {}): Promise<Backend> {
+  const ownsDataDir = options.dataDir === undefined;
+  const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'pellory-e2e-'));
   const child = spawn(bin, ['--browser', '--port', '0', '--no-open-browser'], {
     env: { ...process.env, PELLORY_DATA_DIR: dataDir },
     stdio: ['ignore', 'pipe', 'pipe'],
@@ -61,7 +67,7 @@ export async function startBackend(bin: string): Promise<Backend> {
         await waitForExit(child, 5_000);
       }
     }
-    rmSync(dataDir, { recursive: true, force: true });
+    if (ownsDataDir) rmSync(dataDir, { recursive: true, force: true });
   };
 
   try {

@@ -2,12 +2,13 @@ import { request as httpRequest, type IncomingHttpHeaders } from 'node:http';
 import { expect, test, type Backend } from './backend.ts';
 import { openApp } from './pageApi.ts';
 
-test('boots from the token URL, drops the token and shows the version', async ({ page, backend }) => {
+test('boots from the token URL, drops the token and reaches the backend', async ({ page, backend }) => {
   const pageErrors: string[] = [];
   page.on('pageerror', (error) => pageErrors.push(error.message));
 
   await openApp(page, backend.url);
-  await expect(page.getByTestId('app-version')).toHaveText('3.4.0');
+  await expect(page.getByTestId('welcome-screen')).toBeVisible();
+  expect(await page.evaluate(() => window.__pellory.UpdateService.GetAppVersion())).toBe('3.4.0');
   expect(new URL(page.url()).searchParams.has('token')).toBe(false);
   expect(new URL(page.url()).origin).toBe(backend.origin);
   expect(pageErrors).toStrictEqual([]);
@@ -18,7 +19,7 @@ test('a browser without the token gets 403', async ({ browser, backend }) => {
   const page = await context.newPage();
   const response = await page.goto(`${backend.origin}/`);
   expect(response?.status()).toBe(403);
-  await expect(page.getByTestId('app-version')).toHaveCount(0);
+  await expect(page.getByTestId('main-view')).toHaveCount(0);
   await context.close();
 });
 

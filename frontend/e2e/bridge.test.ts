@@ -70,27 +70,41 @@ test.describe('bridge round trips', () => {
     expect(outcomes.after).toStrictEqual({ failed: false, value: 'still here' });
   });
 
-  test('the clock event shows and keeps changing', async ({ page }) => {
-    const clock = page.getByTestId('clock-time');
+  test('the clock event arrives and keeps changing', async ({ page }) => {
+    await page.evaluate(() => {
+      const seen: string[] = [];
+      Object.assign(window, { __clockTicks: seen });
+      window.__pellory.bridge.onEvent('time', (event) => {
+        seen.push(typeof event.data === 'string' ? event.data : JSON.stringify(event.data));
+      });
+    });
+    const ticks = () => page.evaluate(() => (window as unknown as { __clockTicks: string[] }).__clockTicks);
     // RFC 1123 with a zone abbreviation, e.g. "Mon, 02 Jan 2006 15:04:05 MST".
     const rfc1123 = /^[A-Z][a-z]{2}, \d{2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} \S+$/;
-    await expect(clock).toHaveText(rfc1123, { timeout: 5_000 });
-    const first = await clock.textContent();
-    await expect(clock).not.toHaveText(first ?? '', { timeout: 5_000 });
-    await expect(clock).toHaveText(rfc1123);
+    await expect.poll(async () => (await ticks()).length, { timeout: 5_000 }).toBeGreaterThanOrEqual(1);
+    await expect.poll(async () => new Set(await ticks()).size, { timeout: 5_000 }).toBeGreaterThanOrEqual(2);
+    for (const tick of await ticks()) expect(tick).toMatch(rfc1123);
   });
 
   test('Stop cancels the long call at once and the backend goes on', async ({ page }) => {
-    const status = page.getByTestId('long-call-status');
-    await page.getByTestId('long-call-start').click();
-    await expect(status).toHaveAttribute('data-state', 'running');
+    await page.evaluate(() => {
+      const call = window.__pellory.TestService.Sleep(30_000);
+      const outcome = call.then(
+        () => ({ state: 'done', name: '' }),
+        (error: Error) => ({ state: 'rejected', name: error.name }),
+      );
+      Object.assign(window, { __longCall: { call, outcome } });
+    });
     await page.waitForTimeout(300);
 
     const stoppedAt = Date.now();
-    await page.getByTestId('long-call-stop').click();
-    await expect(status).toHaveAttribute('data-state', 'cancelled', { timeout: 1_000 });
+    const outcome = await page.evaluate(() => {
+      const { call, outcome } = (window as unknown as { __longCall: { call: { cancel(reason?: unknown): void }; outcome: Promise<unknown> } }).__longCall;
+      call.cancel('manual-stop');
+      return outcome;
+    });
     expect(Date.now() - stoppedAt).toBeLessThan(1_000);
-    await expect(status).toHaveText('Cancelled');
+    expect(outcome).toStrictEqual({ state: 'rejected', name: 'CancelError' });
 
     // The cancelled call ended on the backend; a fresh one can start and be stopped too.
     expect(await page.evaluate(() => window.__pellory.TestService.Echo('after cancel'))).toBe('after cancel');
@@ -99,16 +113,19 @@ test.describe('bridge round trips', () => {
   });
 });
 
-test('the production backend refuses the test-only call and the page shows why', async ({ page }) => {
+test('the production backend refuses the test-only call and says why', async ({ page }) => {
   test.skip(!process.env.PELLORY_BIN, 'PELLORY_BIN is not set');
   const backend = await startBackend(requireEnv('PELLORY_BIN'));
   try {
     await openApp(page, backend.url);
-    await expect(page.getByTestId('app-version')).toHaveText('3.4.0');
-    await page.getByTestId('long-call-start').click();
-    const status = page.getByTestId('long-call-status');
-    await expect(status).toHaveAttribute('data-state', 'error');
-    await expect(status).toHaveText(`unknown bound method id ${methodId('TestService', 'Sleep')}`);
+    expect(await page.evaluate(() => window.__pellory.UpdateService.GetAppVersion())).toBe('3.4.0');
+    const refusal = await page.evaluate(() =>
+      window.__pellory.TestService.Sleep(30_000).then(
+        () => 'answered',
+        (error: Error) => error.message,
+      ),
+    );
+    expect(refusal).toBe(`unknown bound method id ${methodId('TestService', 'Sleep')}`);
   } finally {
     await backend.stop();
   }

@@ -4,6 +4,8 @@ import type { Page } from '@playwright/test';
 import type { BridgeClient, host } from '../src/bridge/client.ts';
 import type { DBService, StorageService, UpdateService } from '../src/bridge/methods.ts';
 import type { TestService } from '../src/bridge/testMethods.ts';
+import type { i18next } from '../src/i18n/index.ts';
+import type { SettingsStore } from '../src/shell/settings/settingsStore.ts';
 import type { HostServices } from '../src/ui/hostServices.ts';
 
 export interface PelloryHandle {
@@ -14,6 +16,8 @@ export interface PelloryHandle {
   StorageService: typeof StorageService;
   UpdateService: typeof UpdateService;
   TestService: typeof TestService;
+  settings: SettingsStore;
+  i18n: typeof i18next;
 }
 
 declare global {
@@ -30,8 +34,8 @@ export interface CallFailure {
   kind?: string;
 }
 
-/** Opens the app with the token URL and waits until the bridge answered once. */
+/** Opens the app with the token URL and waits until the main view has loaded the saved connections over the bridge. */
 export async function openApp(page: Page, url: string): Promise<void> {
   await page.goto(url);
-  await page.getByTestId('app-version').or(page.getByTestId('app-version-error')).waitFor({ timeout: 15_000 });
+  await page.locator('[data-testid="main-view"][data-connections-loaded="true"]').waitFor({ timeout: 15_000 });
 }

@@ -1,89 +1,72 @@
-// Catalogues are flat maps from dotted keys to texts. English ships with the code;
-// other languages are fetched the first time they are made active.
+// The catalogue machinery: i18next with English in memory from the start, other languages
+// loaded on first use. Lookups of missing keys fall back to English, then to the key itself.
 
 import i18next from 'i18next';
 import { initReactI18next } from 'react-i18next';
-import en from './en.json';
+import { CATALOGUE_SOURCES, createCatalogueLoader, englishCatalogue } from './catalogues.ts';
+import { DEFAULT_LANGUAGE, detectLanguage, isSupportedLanguage, platformLanguages, type Language } from './languages.ts';
 
-export type Catalogue = Record<string, string>;
+export { deepMerge, ENGLISH_ONLY_KEYS, englishCatalogue, type CatalogueTree } from './catalogues.ts';
+export {
+  DEFAULT_LANGUAGE,
+  detectLanguage,
+  isSupportedLanguage,
+  LANGUAGES,
+  platformLanguages,
+  SUPPORTED_LANGUAGES,
+  type Language,
+} from './languages.ts';
 
-export const SUPPORTED_LANGUAGES = ['en', 'zh-CN'] as const;
-export type Language = (typeof SUPPORTED_LANGUAGES)[number];
+const catalogues = createCatalogueLoader(CATALOGUE_SOURCES, englishCatalogue, (language, catalogue) => {
+  i18next.addResourceBundle(language, 'translation', catalogue, true, true);
+});
 
-export const englishCatalogue: Catalogue = en;
-
-/** Keys that stay English in every language (units and short labels). */
-export const ENGLISH_ONLY_KEYS: ReadonlySet<string> = new Set([
-  'common.rows',
-  'common.columns',
-  'common.table',
-  'common.rowsUnit',
-  'common.ms',
-]);
-
-const catalogueLoaders: Record<Exclude<Language, 'en'>, () => Promise<Catalogue>> = {
-  'zh-CN': () => import('./zh-CN.json').then((module) => module.default as Catalogue),
-};
-
-const loaded = new Set<Language>(['en']);
-
-export function isSupportedLanguage(code: unknown): code is Language {
-  return typeof code === 'string' && (SUPPORTED_LANGUAGES as readonly string[]).includes(code);
+function reflectLanguageOnPage(language: string) {
+  if (typeof document !== 'undefined') document.documentElement.lang = language;
 }
 
-function mapCandidate(candidate: string): Language | null {
-  if (isSupportedLanguage(candidate)) return candidate;
-  const normalised = candidate.replace('_', '-').toLowerCase();
-  if (normalised === 'zh' || normalised.startsWith('zh-')) return 'zh-CN';
-  if (normalised === 'en' || normalised.startsWith('en-')) return 'en';
-  return null;
-}
-
-/** The first candidate that maps to a supported language wins; otherwise English. */
-export function detectLanguage(candidates: readonly string[]): Language {
-  for (const candidate of candidates) {
-    const language = mapCandidate(candidate);
-    if (language) return language;
-  }
-  return 'en';
-}
-
-export function platformLanguages(): string[] {
-  try {
-    return [...(navigator.languages ?? []), navigator.language].filter((item): item is string => !!item);
-  } catch {
-    return [];
-  }
-}
-
+/** Sets i18next up once; the requested language shows English until its catalogue is loaded. */
 export async function initI18n(language: Language = detectLanguage(platformLanguages())): Promise<void> {
   if (i18next.isInitialized) return;
+  i18next.on('languageChanged', reflectLanguageOnPage);
   await i18next.use(initReactI18next).init({
-    resources: { en: { translation: en } },
+    resources: { en: { translation: englishCatalogue } },
     lng: language,
-    fallbackLng: 'en',
+    fallbackLng: DEFAULT_LANGUAGE,
     keySeparator: false,
     nsSeparator: false,
-    // React escapes on render; texts are always plain text.
+    // Texts are always shown as plain text, never as markup.
     interpolation: { escapeValue: false },
     returnNull: false,
   });
 }
 
-/** Loads the language's catalogue once, then makes it active. */
+/**
+ * Loads the language's catalogue if needed, then makes it active. A failed load rejects and
+ * leaves the previous language active.
+ */
 export async function changeLanguage(language: Language): Promise<void> {
-  if (!loaded.has(language) && language !== 'en') {
-    const catalogue = await catalogueLoaders[language]();
-    i18next.addResourceBundle(language, 'translation', { ...en, ...catalogue }, true, true);
-    loaded.add(language);
-  }
+  await catalogues.load(language);
   if (i18next.language !== language) await i18next.changeLanguage(language);
+}
+
+/** Makes the saved language active before the main view mounts; failures keep the current one. */
+export async function loadSavedLocale(locale: Language): Promise<void> {
+  try {
+    await changeLanguage(locale);
+  } catch (error) {
+    console.error('Failed to load the catalogue', error);
+  }
+}
+
+export function isCatalogueLoaded(language: Language): boolean {
+  return catalogues.isLoaded(language);
 }
 
 export function activeLanguage(): Language {
   if (isSupportedLanguage(i18next.language)) return i18next.language;
   if (isSupportedLanguage(i18next.resolvedLanguage)) return i18next.resolvedLanguage;
-  return 'en';
+  return DEFAULT_LANGUAGE;
 }
 
 export { i18next };

@@ -1,138 +1,99 @@
-import { useEffect, useState } from 'react';
+import { useEffect, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
-import { isCancelError, onEvent } from '../bridge/client.ts';
-import { UpdateService } from '../bridge/methods.ts';
-import { TestService } from '../bridge/testMethods.ts';
-import { ErrorBoundary } from '../ui/ErrorBoundary.tsx';
-import { hostServices } from '../ui/hostServices.ts';
+import { ContextMenuHost } from '../ui/ContextMenu.tsx';
+import { DialogHost } from '../ui/DialogHost.tsx';
 import { PathDialogHost } from '../ui/PathDialog.tsx';
-import { useLongCall } from './useLongCall.ts';
+import { Toast } from '../ui/toast.ts';
+import { Tooltip } from '../ui/Tooltip.tsx';
+import { ConnectionDialog } from './connections/ConnectionDialog.tsx';
+import { ConnectionsPane } from './connections/ConnectionsPane.tsx';
+import { ChromeToolbar } from './workspace/ChromeToolbar.tsx';
+import { SidebarIcon } from './workspace/icons.tsx';
+import { ProjectTabStrip } from './workspace/ProjectTabStrip.tsx';
+import { useRootStore } from './workspace/rootStore.ts';
+import { pxValue, Splitter } from './workspace/Splitter.tsx';
+import { WelcomeScreen } from './workspace/WelcomeScreen.tsx';
+import { Workspace } from './workspace/Workspace.tsx';
+import './workspace/workspace.css';
 
-const LONG_CALL_MS = 30_000;
+const PANE_MIN = 180;
+const PANE_MAX = 420;
+const PANE_DEFAULT = 250;
+const MAIN_MIN = 1080;
 
-type VersionState = { status: 'loading' } | { status: 'ok'; version: string } | { status: 'error'; message: string };
+let started = false;
 
-let windowShown = false;
-
-// The native window is created hidden; show it once the first frame exists so the
-// user never sees an empty window.
-function useShowWindowOnce() {
+/** Loads the saved connections once per page, however often the view mounts. */
+function useStartOnce() {
   useEffect(() => {
-    if (windowShown) return;
-    windowShown = true;
-    (async () => {
-      await hostServices.showWindow();
-      await hostServices.focusWindow();
-    })().catch((error: unknown) => console.error('failed to show the window', error));
+    if (started) return;
+    started = true;
+    void useRootStore.getState().loadConnections();
   }, []);
 }
 
-function useAppVersion(): VersionState {
-  const [state, setState] = useState<VersionState>({ status: 'loading' });
-  useEffect(() => {
-    const call = UpdateService.GetAppVersion();
-    call.then(
-      (version) => setState({ status: 'ok', version }),
-      (error: unknown) => {
-        if (isCancelError(error)) return;
-        setState({ status: 'error', message: error instanceof Error ? error.message : String(error) });
-      },
-    );
-    return () => call.cancel('unmounted');
-  }, []);
-  return state;
-}
-
-function useClock(): string | null {
-  const [time, setTime] = useState<string | null>(null);
-  useEffect(
-    () => onEvent('time', (event) => setTime(typeof event.data === 'string' ? event.data : JSON.stringify(event.data))),
-    [],
-  );
-  return time;
-}
-
-const startSleep = () => TestService.Sleep(LONG_CALL_MS);
-
-function BridgeCheck() {
+function TopStrip({ hasProject }: { hasProject: boolean }) {
   const { t } = useTranslation();
-  const version = useAppVersion();
-  const time = useClock();
-  const longCall = useLongCall(startSleep);
-  const running = longCall.state.status === 'running';
-
-  let outcome: string;
-  switch (longCall.state.status) {
-    case 'idle':
-      outcome = t('diagnostics.idle');
-      break;
-    case 'running':
-      outcome = t('diagnostics.running');
-      break;
-    case 'cancelled':
-      outcome = t('diagnostics.cancelled');
-      break;
-    case 'done':
-      outcome = t('diagnostics.done');
-      break;
-    case 'error':
-      outcome = longCall.state.message;
-      break;
-  }
-
+  const sidebarOpen = useRootStore((state) => state.sidebarOpen);
+  const setSidebarOpen = useRootStore((state) => state.setSidebarOpen);
   return (
-    <main className="page">
-      <header>
-        <h1>{t('app.name')}</h1>
-        <p className="muted">{t('diagnostics.subtitle')}</p>
-      </header>
-
-      <section className="card">
-        <dl>
-          <dt>{t('diagnostics.version')}</dt>
-          {version.status === 'ok' && <dd data-testid="app-version">{version.version}</dd>}
-          {version.status === 'loading' && <dd className="muted">{t('common.loading')}</dd>}
-          {version.status === 'error' && (
-            <dd className="error" data-testid="app-version-error">
-              {version.message}
-            </dd>
-          )}
-          <dt>{t('diagnostics.clock')}</dt>
-          <dd data-testid="clock-time" className={time === null ? 'muted' : undefined}>
-            {time ?? t('diagnostics.clockWaiting')}
-          </dd>
-        </dl>
-      </section>
-
-      <section className="card">
-        <h2>{t('diagnostics.longCall')}</h2>
-        <p className="muted">{t('diagnostics.longCallHint')}</p>
-        <div className="row">
-          <button type="button" className="primary" data-testid="long-call-start" disabled={running} onClick={longCall.run}>
-            {t('diagnostics.start')}
-          </button>
-          <button type="button" className="secondary" data-testid="long-call-stop" disabled={!running} onClick={longCall.stop}>
-            {t('diagnostics.stop')}
-          </button>
-          <span
-            data-testid="long-call-status"
-            data-state={longCall.state.status}
-            className={longCall.state.status === 'error' ? 'error' : undefined}
+    <div className="top-strip" data-testid="top-strip">
+      {!sidebarOpen && (
+        <Tooltip content={t('chrome.expandSidebar')}>
+          <button
+            type="button"
+            className="chrome-button expand-sidebar"
+            aria-label={t('chrome.expandSidebar')}
+            data-testid="expand-sidebar"
+            onClick={() => setSidebarOpen(true)}
           >
-            {outcome}
-          </span>
-        </div>
-      </section>
-    </main>
+            <SidebarIcon />
+          </button>
+        </Tooltip>
+      )}
+      {hasProject ? <ProjectTabStrip /> : <div className="top-strip-fill" />}
+      <ChromeToolbar />
+    </div>
   );
 }
 
+/** The main window: connections pane on the left, project tabs and workspace on the right. */
 export function App() {
-  useShowWindowOnce();
+  useStartOnce();
+  const { t } = useTranslation();
+  const sidebarOpen = useRootStore((state) => state.sidebarOpen);
+  const sidebarSizes = useRootStore((state) => state.sidebarSizes);
+  const setSidebarSizes = useRootStore((state) => state.setSidebarSizes);
+  const connectionsLoaded = useRootStore((state) => state.connectionsLoaded);
+  const activeProject = useRootStore((state) => state.projects.find((project) => project.id === state.activeProjectId) ?? null);
+  const paneWidth = pxValue(sidebarSizes[0], PANE_DEFAULT);
+  const mainStyle = activeProject?.color ? ({ '--connection-color': activeProject.color } as CSSProperties) : undefined;
+
   return (
-    <ErrorBoundary>
-      <BridgeCheck />
+    <div className="app-shell" data-testid="main-view" data-connections-loaded={connectionsLoaded}>
+      {sidebarOpen && (
+        <>
+          <div className="connections-slot" style={{ width: paneWidth }}>
+            <ConnectionsPane />
+          </div>
+          <Splitter
+            size={paneWidth}
+            min={PANE_MIN}
+            max={() => Math.min(PANE_MAX, window.innerWidth - MAIN_MIN)}
+            onResize={(width) => setSidebarSizes([`${width}px`, 'auto'])}
+            label={t('connection.connections')}
+          />
+        </>
+      )}
+      <main className="main-pane" style={mainStyle}>
+        <TopStrip hasProject={activeProject !== null} />
+        {activeProject ? <Workspace key={activeProject.id} project={activeProject} /> : <WelcomeScreen />}
+      </main>
+      <ConnectionDialog />
+      <DialogHost />
+      <ContextMenuHost />
       <PathDialogHost />
-    </ErrorBoundary>
+      <Toast />
+    </div>
   );
 }

@@ -1,14 +1,22 @@
 import { Component, type ErrorInfo, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import './errorBoundary.css';
+
+function errorMessage(error: unknown): string | null {
+  if (error instanceof Error) return error.message || null;
+  if (typeof error === 'string') return error || null;
+  return null;
+}
 
 function ErrorFallback({ error, onRetry }: { error: unknown; onRetry: () => void }) {
   const { t } = useTranslation();
-  const message = error instanceof Error && error.message ? error.message : t('common.unknownError');
   return (
     <div className="error-boundary" role="alert" data-testid="error-boundary">
       <h1>{t('errorBoundary.title')}</h1>
-      <p className="muted">{message}</p>
-      <button type="button" className="secondary" onClick={onRetry}>
+      <p className="error-boundary-message" data-testid="error-boundary-message">
+        {errorMessage(error) ?? t('common.unknownError')}
+      </p>
+      <button type="button" className="secondary error-boundary-retry" data-testid="error-boundary-retry" onClick={onRetry}>
         {t('errorBoundary.retry')}
       </button>
     </div>
@@ -20,6 +28,7 @@ interface State {
   error: unknown;
 }
 
+/** Shows the failure of a view instead of a blank window; Retry renders the view again. */
 export class ErrorBoundary extends Component<{ children: ReactNode }, State> {
   override state: State = { failed: false, error: null };
 

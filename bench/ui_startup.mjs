@@ -1,0 +1,131 @@
+// Usage: node bench/ui_startup.mjs [--bin build/pellory] [--dist frontend/dist] [--runs 10]  (UI start-up time and initial bundle size)
+//
+// Starts the backend in browser mode with a fresh data directory per run, serving the UI from
+// --dist, opens it in Debian's Chromium and reports the time from navigation start to the first
+// paint of the main view (the page's "pellory:main-view-painted" mark), plus the size of the
+// JavaScript the start page loads before anything else (raw and gzip).
+
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const requireFromFrontend = createRequire(join(repo, 'frontend', 'package.json'));
+const { chromium } = requireFromFrontend('playwright-core');
+
+function option(name, fallback) {
+  const index = process.argv.indexOf(`--${name}`);
+  return index >= 0 && process.argv[index + 1] ? process.argv[index + 1] : fallback;
+}
+
+const bin = resolve(option('bin', process.env.PELLORY_BIN ?? join(repo, 'build', 'pellory')));
+const dist = resolve(option('dist', process.env.PELLORY_ASSETS_DIR ?? join(repo, 'frontend', 'dist')));
+const runs = Math.max(1, Number(option('runs', '10')));
+const chromiumPath = process.env.PELLORY_CHROMIUM || '/usr/bin/chromium';
+const PAINT_MARK = 'pellory:main-view-painted';
+
+/** Scripts the start page loads up front: the entry module and its preloaded imports. */
+function initialBundle() {
+  const html = readFileSync(join(dist, 'index.html'), 'utf8');
+  const paths = new Set();
+  for (const match of html.matchAll(/<script[^>]*type="module"[^>]*src="([^"]+)"/g)) paths.add(match[1]);
+  for (const match of html.matchAll(/<link[^>]*rel="modulepreload"[^>]*href="([^"]+)"/g)) paths.add(match[1]);
+  let raw = 0;
+  let gzip = 0;
+  for (const path of paths) {
+    const bytes = readFileSync(join(dist, path.replace(/^\//, '')));
+    raw += bytes.length;
+    gzip += gzipSync(bytes, { level: 9 }).length;
+  }
+  return { files: [...paths], raw, gzip };
+}
+
+function startBackend() {
+  const dataDir = mkdtempSync(join(tmpdir(), 'pellory-bench-'));
+  const child = spawn(bin, ['--browser', '--port', '0', '--no-open-browser'], {
+    env: { ...process.env, PELLORY_DATA_DIR: dataDir, PELLORY_ASSETS_DIR: dist },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const url = new Promise((resolveUrl, reject) => {
+    let pending = '';
+    const timer = setTimeout(() => reject(new Error('backend printed no URL within 30 s')), 30_000);
+    child.stdout.on('data', (chunk) => {
+      pending += chunk.toString('utf8');
+      const line = pending.split('\n').find((candidate) => /^http:\/\/127\.0\.0\.1:\d+\/\?token=\S+$/.test(candidate.trim()));
+      if (line) {
+        clearTimeout(timer);
+        resolveUrl(line.trim());
+      }
+    });
+    child.once('exit', (code) => reject(new Error(`backend exited (${code})`)));
+  });
+  const stop = async () => {
+    if (child.exitCode === null) {
+      child.kill('SIGTERM');
+      await new Promise((done) => child.once('exit', done));
+    }
+    rmSync(dataDir, { recursive: true, force: true });
+  };
+  return { url, stop };
+}
+
+function summary(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return { median: at(0.5), min: sorted[0], max: sorted.at(-1) };
+}
+
+async function main() {
+  statSync(bin);
+  const bundle = initialBundle();
+  const browser = await chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+  });
+  const painted = [];
+  const firstContentfulPaint = [];
+  try {
+    for (let run = 0; run < runs; run += 1) {
+      const backend = startBackend();
+      try {
+        const url = await backend.url;
+        // A fresh context per run: no cache, no local storage, like a first start.
+        const context = await browser.newContext();
+        const page = await context.newPage();
+        await page.goto(url);
+        await page.waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, PAINT_MARK, { timeout: 30_000 });
+        const timing = await page.evaluate((mark) => {
+          const paintEntry = performance.getEntriesByName('first-contentful-paint')[0];
+          return { painted: performance.getEntriesByName(mark)[0].startTime, fcp: paintEntry ? paintEntry.startTime : NaN };
+        }, PAINT_MARK);
+        painted.push(timing.painted);
+        if (Number.isFinite(timing.fcp)) firstContentfulPaint.push(timing.fcp);
+        await context.close();
+      } finally {
+        await backend.stop();
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+  const round = (value) => Math.round(value * 10) / 10;
+  const report = {
+    runs,
+    mainViewPaintedMs: Object.fromEntries(Object.entries(summary(painted)).map(([key, value]) => [key, round(value)])),
+    firstContentfulPaintMs: firstContentfulPaint.length
+      ? Object.fromEntries(Object.entries(summary(firstContentfulPaint)).map(([key, value]) => [key, round(value)]))
+      : null,
+    initialJs: { files: bundle.files, rawBytes: bundle.raw, gzipBytes: bundle.gzip },
+  };
+  console.log(JSON.stringify(report, null, 2));
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

@@ -1,0 +1,70 @@
+import { useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { onHostEvent } from '../../bridge/client.ts';
+import { hostServices } from '../../ui/hostServices.ts';
+import { Tooltip } from '../../ui/Tooltip.tsx';
+import { CloseIcon, MaximiseIcon, MinimiseIcon, RestoreIcon } from './icons.tsx';
+
+const REFRESH_AFTER_TOGGLE_MS = 50;
+
+/** True in the native window on platforms that draw their own window buttons (not macOS). */
+export function useOwnWindowButtons(): boolean {
+  const [show, setShow] = useState(false);
+  useEffect(() => {
+    let live = true;
+    void hostServices.env().then((info) => {
+      if (live) setShow(info?.mode === 'native' && info.os !== 'darwin');
+    });
+    return () => {
+      live = false;
+    };
+  }, []);
+  return show;
+}
+
+export function WindowButtons() {
+  const { t } = useTranslation();
+  const [maximised, setMaximised] = useState(false);
+
+  useEffect(() => {
+    const refresh = () => {
+      hostServices.isMaximised().then(setMaximised, (error: unknown) => console.error('Failed to read window state', error));
+    };
+    refresh();
+    const stops = (['resize', 'maximise', 'unmaximise', 'restore'] as const).map((name) => onHostEvent(name, refresh));
+    return () => stops.forEach((stop) => stop());
+  }, []);
+
+  const toggle = async () => {
+    await hostServices.toggleMaximise();
+    setTimeout(() => {
+      void hostServices.isMaximised().then(setMaximised);
+    }, REFRESH_AFTER_TOGGLE_MS);
+  };
+
+  const maximiseLabel = maximised ? t('chrome.restore') : t('chrome.maximize');
+  return (
+    <div className="window-buttons">
+      <Tooltip content={t('chrome.minimize')}>
+        <button type="button" className="window-button" aria-label={t('chrome.minimize')} onClick={() => void hostServices.minimise()}>
+          <MinimiseIcon />
+        </button>
+      </Tooltip>
+      <Tooltip content={maximiseLabel}>
+        <button type="button" className="window-button" aria-label={maximiseLabel} onClick={() => void toggle()}>
+          {maximised ? <RestoreIcon /> : <MaximiseIcon />}
+        </button>
+      </Tooltip>
+      <Tooltip content={t('chrome.closeWindow')}>
+        <button
+          type="button"
+          className="window-button window-close"
+          aria-label={t('chrome.closeWindow')}
+          onClick={() => void hostServices.closeWindow()}
+        >
+          <CloseIcon />
+        </button>
+      </Tooltip>
+    </div>
+  );
+}

@@ -1,0 +1,60 @@
+import type { CSSProperties } from 'react';
+import { useTranslation } from 'react-i18next';
+import { EmptyWorkspace } from './EmptyWorkspace.tsx';
+import type { Project } from './projectIdentity.ts';
+import { layoutStores } from './projectStores.ts';
+import { pxValue, Splitter } from './Splitter.tsx';
+import { TabContent } from './TabContent.tsx';
+import { useWorkspaceKeyboard } from './useWorkspaceKeyboard.ts';
+import { useWorkspaceSlots } from './workspaceSlots.ts';
+import { WorkspaceTabStrip } from './WorkspaceTabStrip.tsx';
+import { workspaceTabsStores } from './workspaceTabsStore.ts';
+import { WorkspaceToolbar } from './WorkspaceToolbar.tsx';
+
+const SIDEBAR_MIN = 180;
+const SIDEBAR_MAX = 420;
+const SIDEBAR_DEFAULT = 250;
+const PANE_MIN = 820;
+
+/** One project's workspace: toolbar, table/script sidebar and the tabbed work area. */
+export function Workspace({ project }: { project: Project }) {
+  const { t } = useTranslation();
+  useWorkspaceKeyboard(project.id);
+  const tabs = workspaceTabsStores.use(project.id, (state) => state.tabs);
+  const activeTabId = workspaceTabsStores.use(project.id, (state) => state.activeTabId);
+  const sizes = layoutStores.use(project.id, (state) => state.sizes);
+  const setSizes = layoutStores.use(project.id, (state) => state.setSizes);
+  const Sidebar = useWorkspaceSlots((state) => state.sidebar);
+  const activeTab = tabs.find((tab) => tab.id === activeTabId) ?? null;
+  const sidebarWidth = pxValue(sizes[0], SIDEBAR_DEFAULT);
+
+  return (
+    <div className="workspace" data-testid="workspace" data-project-id={project.id}>
+      <WorkspaceToolbar project={project} tab={activeTab} />
+      <div className="workspace-body" style={{ '--workspace-sidebar-width': `${sidebarWidth}px` } as CSSProperties}>
+        <aside className="workspace-sidebar">{Sidebar && <Sidebar projectId={project.id} />}</aside>
+        <Splitter
+          size={sidebarWidth}
+          min={SIDEBAR_MIN}
+          max={() => {
+            const body = document.querySelector('.workspace-body');
+            const room = body ? body.getBoundingClientRect().width - PANE_MIN : SIDEBAR_MAX;
+            return Math.min(SIDEBAR_MAX, room);
+          }}
+          onResize={(width) => setSizes([`${width}px`, 'auto'])}
+          label={t('workspace.tabs')}
+        />
+        <section className="workspace-pane">
+          {tabs.length === 0 ? (
+            <EmptyWorkspace project={project} />
+          ) : (
+            <>
+              <WorkspaceTabStrip projectId={project.id} />
+              <div className="workspace-content">{activeTab && <TabContent projectId={project.id} tab={activeTab} />}</div>
+            </>
+          )}
+        </section>
+      </div>
+    </div>
+  );
+}

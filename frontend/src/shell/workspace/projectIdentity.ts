@@ -1,0 +1,22 @@
+// How projects are named and keyed: one project per saved connection and database.
+
+import type { ConnectionConfig } from '../../bridge/records.ts';
+
+/** An open session on one database; `id` is also the backend session id. */
+export interface Project extends ConnectionConfig {
+  baseConnId: string;
+}
+
+export function baseConnectionId(conn: Pick<ConnectionConfig, 'id' | 'baseConnId'>): string {
+  return conn.baseConnId || conn.id;
+}
+
+export function projectIdFor(connectionId: string, database: string): string {
+  return database ? `${connectionId}_${database}` : connectionId;
+}
+
+/** "name/db", or whichever of the two exists. */
+export function projectLabel(name: string | undefined, database: string): string {
+  if (name && database) return `${name}/${database}`;
+  return database || name || '';
+}

@@ -1,0 +1,264 @@
+// The window's root state: saved connections, open projects and which one is active.
+
+import { create } from 'zustand';
+import { DBService, StorageService } from '../../bridge/methods.ts';
+import type { ConnectionConfig } from '../../bridge/records.ts';
+import { i18next } from '../../i18n/index.ts';
+import { closeContextMenu } from '../../ui/contextMenuStore.ts';
+import { showToast } from '../../ui/toast.ts';
+import { connectionUi } from './connectionUiLinks.ts';
+import { activeAfterClose } from './projectActivation.ts';
+import { baseConnectionId, projectIdFor, projectLabel, type Project } from './projectIdentity.ts';
+import { tablesStores } from './projectStores.ts';
+import {
+  RECENT_RECORDS_TO_LOAD,
+  isMissingDatabaseError,
+  mergeRecentRecords,
+  withRecentDatabase,
+  withoutRecentDatabase,
+} from './recentDatabases.ts';
+import { resolveProjectDirtyScripts } from './unsavedScripts.ts';
+import { workspaceTabsStores } from './workspaceTabsStore.ts';
+
+export const CONNECTION_ERROR_TOAST_MS = 8000;
+export const PROJECT_CONTEXT_MENU = 'project-tab';
+export const SIDEBAR_OPEN_SIZES: [string, string] = ['250px', 'auto'];
+export const SIDEBAR_CLOSED_SIZES: [string, string] = ['0px', 'auto'];
+
+type ProjectClosedHook = (projectId: string) => void;
+const projectClosedHooks = new Set<ProjectClosedHook>();
+
+/** Lets caches keyed by project (completion metadata and the like) forget a closed project. */
+export function onProjectClosed(hook: ProjectClosedHook): () => void {
+  projectClosedHooks.add(hook);
+  return () => projectClosedHooks.delete(hook);
+}
+
+export interface RootState {
+  connections: ConnectionConfig[];
+  connectionsLoaded: boolean;
+  projects: Project[];
+  activeProjectId: string | null;
+  sidebarOpen: boolean;
+  sidebarSizes: [string, string];
+  connecting: Set<string>;
+  closing: Set<string>;
+
+  loadConnections(): Promise<void>;
+  saveConnections(list: ConnectionConfig[]): Promise<void>;
+  setActiveProject(id: string): void;
+  openProject(conn: ConnectionConfig, db?: string): Promise<boolean>;
+  openDatabaseOfConnection(conn: ConnectionConfig, db: string): Promise<boolean>;
+  openAnotherDatabase(db: string): Promise<boolean>;
+  openConnection(conn: ConnectionConfig): Promise<boolean>;
+  closeProjects(ids: readonly string[], activateId?: string): Promise<boolean>;
+  recordRecentDatabase(connId: string, db: string): Promise<void>;
+  forgetDatabase(connId: string, db: string): Promise<void>;
+  setSidebarOpen(open: boolean): void;
+  setSidebarSizes(sizes: [string, string]): void;
+}
+
+function errorMessage(error: unknown): string {
+  if (error instanceof Error) return error.message;
+  return typeof error === 'string' ? error : '';
+}
+
+function withMember(set: Set<string>, id: string): Set<string> {
+  return new Set(set).add(id);
+}
+
+function withoutMembers(set: Set<string>, ids: Iterable<string>): Set<string> {
+  const next = new Set(set);
+  for (const id of ids) next.delete(id);
+  return next;
+}
+
+export const useRootStore = create<RootState>((set, get) => {
+  /** Saves the list; failures of this bookkeeping are only logged. */
+  const persist = async (list: ConnectionConfig[]) => {
+    try {
+      await StorageService.SaveConnections(list);
+    } catch (error) {
+      console.error('Failed to save connections', error);
+    }
+  };
+
+  const updateConnection = (connId: string, change: (conn: ConnectionConfig) => ConnectionConfig) => {
+    let touched = false;
+    const list = get().connections.map((conn) => {
+      if (conn.id !== connId) return conn;
+      const next = change(conn);
+      if (next !== conn) touched = true;
+      return next;
+    });
+    if (touched) set({ connections: list });
+    return touched ? list : null;
+  };
+
+  return {
+    connections: [],
+    connectionsLoaded: false,
+    projects: [],
+    activeProjectId: null,
+    sidebarOpen: true,
+    sidebarSizes: SIDEBAR_OPEN_SIZES,
+    connecting: new Set(),
+    closing: new Set(),
+
+    async loadConnections() {
+      try {
+        const [connections, records] = await Promise.all([
+          StorageService.LoadConnections(),
+          StorageService.LoadRecentDatabases(RECENT_RECORDS_TO_LOAD),
+        ]);
+        const merged = mergeRecentRecords(connections, records);
+        set({ connections: merged.connections, connectionsLoaded: true });
+        if (merged.changed) {
+          try {
+            await StorageService.SaveConnections(merged.connections);
+          } catch (error) {
+            console.error('Failed to migrate recent databases', error);
+          }
+        }
+      } catch (error) {
+        console.error('Failed to load connections from backend', error);
+        set({ connectionsLoaded: true });
+      }
+    },
+
+    async saveConnections(list) {
+      await StorageService.SaveConnections(list);
+      set({ connections: list });
+    },
+
+    setActiveProject(id) {
+      if (get().projects.some((project) => project.id === id)) set({ activeProjectId: id });
+    },
+
+    async openProject(conn, db) {
+      const connId = baseConnectionId(conn);
+      const database = db || conn.dbname || '';
+      const projectId = projectIdFor(connId, database);
+      if (get().connecting.has(projectId)) return false;
+      set((state) => ({ connecting: withMember(state.connecting, projectId) }));
+      connectionUi.setDialogError('');
+      try {
+        const session: ConnectionConfig = {
+          ...conn,
+          id: projectId,
+          baseConnId: connId,
+          dbname: database,
+          sshPort: conn.sshPort || '22',
+        };
+        await DBService.Connect(session);
+        const project: Project = { ...session, baseConnId: connId };
+        tablesStores.get(projectId).getState().setSelectedDb(database);
+        set((state) => {
+          const index = state.projects.findIndex((open) => open.id === projectId);
+          const projects =
+            index >= 0 ? state.projects.map((open, at) => (at === index ? project : open)) : [...state.projects, project];
+          return { projects, activeProjectId: projectId };
+        });
+        connectionUi.closeDialog();
+        if (database) await get().recordRecentDatabase(connId, database);
+        return true;
+      } catch (error) {
+        const t = i18next.t.bind(i18next);
+        const message = errorMessage(error) || t('connection.connectFailed');
+        connectionUi.setDialogError(message);
+        const target = projectLabel(conn.name, database);
+        showToast(`${t('connection.cannotConnect', { target })}\n${message}`, CONNECTION_ERROR_TOAST_MS);
+        if (database && isMissingDatabaseError(message)) await get().forgetDatabase(connId, database);
+        return false;
+      } finally {
+        set((state) => ({ connecting: withoutMembers(state.connecting, [projectId]) }));
+      }
+    },
+
+    async openDatabaseOfConnection(conn, db) {
+      if (get().connecting.has(projectIdFor(baseConnectionId(conn), db))) return false;
+      return get().openProject(conn, db);
+    },
+
+    async openAnotherDatabase(db) {
+      const { projects, activeProjectId, connections } = get();
+      const active = projects.find((project) => project.id === activeProjectId);
+      if (!active) return false;
+      const saved = connections.find((conn) => conn.id === active.baseConnId);
+      return get().openDatabaseOfConnection(saved ?? active, db);
+    },
+
+    async openConnection(conn) {
+      if (conn.dbname) return get().openProject(conn);
+      get().setSidebarOpen(true);
+      connectionUi.expandInTree(baseConnectionId(conn));
+      return false;
+    },
+
+    async closeProjects(ids, activateId) {
+      if (ids.length === 0) return true;
+      const { closing } = get();
+      if (ids.some((id) => closing.has(id))) return false;
+      set((state) => ({ closing: new Set([...state.closing, ...ids]) }));
+      try {
+        for (const id of ids) {
+          if (!(await resolveProjectDirtyScripts(id))) return false;
+        }
+        const outcomes = await Promise.allSettled(ids.map((id) => DBService.Disconnect(id)));
+        const closed = new Set<string>();
+        outcomes.forEach((outcome, index) => {
+          const id = ids[index] ?? '';
+          if (outcome.status === 'fulfilled') closed.add(id);
+          else console.error(`Failed to close database connection ${id}`, outcome.reason);
+        });
+        for (const id of closed) {
+          for (const hook of projectClosedHooks) hook(id);
+          if (workspaceTabsStores.has(id)) workspaceTabsStores.get(id).getState().resetTabs();
+          workspaceTabsStores.drop(id);
+          tablesStores.drop(id);
+        }
+        set((state) => ({
+          projects: state.projects.filter((project) => !closed.has(project.id)),
+          activeProjectId: activeAfterClose(
+            state.projects.map((project) => project.id),
+            closed,
+            state.activeProjectId,
+            activateId,
+          ),
+        }));
+        const failed = ids.length - closed.size;
+        if (failed > 0) {
+          const t = i18next.t.bind(i18next);
+          const target = t('connection.projectTabCloseFailed');
+          showToast(
+            `${t('connection.cannotConnect', { target })}\n${t('connection.closeProjectsFailed', { count: failed })}`,
+            CONNECTION_ERROR_TOAST_MS,
+          );
+        }
+        return failed === 0;
+      } finally {
+        closeContextMenu(PROJECT_CONTEXT_MENU);
+        set((state) => ({ closing: withoutMembers(state.closing, ids) }));
+      }
+    },
+
+    async recordRecentDatabase(connId, db) {
+      const list = updateConnection(connId, (conn) => withRecentDatabase(conn, db, Date.now()));
+      if (list) await persist(list);
+    },
+
+    async forgetDatabase(connId, db) {
+      connectionUi.forgetCachedDatabase(connId, db);
+      const list = updateConnection(connId, (conn) => withoutRecentDatabase(conn, db));
+      if (list) await persist(list);
+    },
+
+    setSidebarOpen(open) {
+      set({ sidebarOpen: open, sidebarSizes: open ? SIDEBAR_OPEN_SIZES : SIDEBAR_CLOSED_SIZES });
+    },
+
+    setSidebarSizes(sizes) {
+      set({ sidebarSizes: sizes });
+    },
+  };
+});

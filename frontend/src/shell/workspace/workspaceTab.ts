@@ -1,0 +1,49 @@
+// A table view, DDL view or SQL script open inside a project's workspace.
+
+import type { QueryResult } from '../../bridge/records.ts';
+
+export type WorkspaceTabType = 'table' | 'ddl' | 'script';
+
+export interface ResultTab {
+  id: string;
+  name: string;
+  [field: string]: unknown;
+}
+
+export interface WorkspaceTab {
+  id: string;
+  type: WorkspaceTabType;
+  name: string;
+  dbName: string;
+  tableName?: string;
+  query: string;
+  isPersisted?: boolean;
+  dirty?: boolean;
+  scriptFolderId?: string;
+  isExecuting?: boolean;
+  isError?: boolean;
+  status?: string;
+  result?: QueryResult | null;
+  resultTabs?: ResultTab[];
+  activeResultTabId?: string;
+  filter?: string;
+  limit?: number;
+  totalRows?: number | null;
+  sortColumn?: string;
+  sortDirection?: 'asc' | 'desc' | '';
+  columnDetails?: unknown[];
+  primaryKeyColumns?: string[];
+  hiddenColumnIndexes?: number[];
+}
+
+export function tableTabId(projectId: string, database: string, table: string): string {
+  return `table-${projectId}-${database}-${table}`;
+}
+
+export function ddlTabId(projectId: string, database: string, table: string): string {
+  return `ddl-${projectId}-${database}-${table}`;
+}
+
+export function newScriptTabId(projectId: string, now: number): string {
+  return `script-${projectId}-${now}`;
+}

@@ -17,6 +17,9 @@ void RegisterDBService(MethodTable& table, DBService& service) {
   table.Add(kName, "ExportDatabaseFooterSQL", &service, &DBService::ExportDatabaseFooterSQL);
   table.Add(kName, "ExportDatabaseTableSQL", &service, &DBService::ExportDatabaseTableSQL);
   table.Add(kName, "ExportDatabaseToFile", &service, &DBService::ExportDatabaseToFile);
+  table.Add(kName, "ExportQueryToFile", &service, &DBService::ExportQueryToFile);
+  table.Add(kName, "ExportResultToFile", &service, &DBService::ExportResultToFile);
+  table.Add(kName, "CancelResultExport", &service, &DBService::CancelResultExport);
   table.Add(kName, "ImportDatabaseSQL", &service, &DBService::ImportDatabaseSQL);
   table.Add(kName, "ReadFile", &service, &DBService::ReadFile);
   table.Add(kName, "WriteFile", &service, &DBService::WriteFile);

@@ -17,6 +17,17 @@
 namespace pellory {
 namespace {
 
+class ScopeExit {
+ public:
+  explicit ScopeExit(std::function<void()> done) : done_(std::move(done)) {}
+  ~ScopeExit() { done_(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+
+ private:
+  std::function<void()> done_;
+};
+
 bool IsBlank(std::string_view text) {
   return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
 }
@@ -69,6 +80,14 @@ ExportFileResult DBService::ExportResultToFile(const CallContext& ctx,
     }
     runningExports_[id] = [export_stop]() mutable { export_stop.request_stop(); };
   }
+  // The id is free again however the export ends, so that a later export can reuse it.
+  ScopeExit unregister([&] {
+    {
+      std::unique_lock lock(mutex_);
+      runningExports_.erase(id);
+    }
+    export_stop.request_stop();
+  });
 
   EmitProgress({id, "starting", 0, ""});
   std::int64_t rows = 0;
@@ -90,12 +109,6 @@ ExportFileResult DBService::ExportResultToFile(const CallContext& ctx,
   } else {
     EmitProgress({id, "done", rows, fmt::format("Exported {} rows", rows)});
   }
-
-  {
-    std::unique_lock lock(mutex_);
-    runningExports_.erase(id);
-  }
-  export_stop.request_stop();
   return ExportFileResult{request.filePath, rows, static_cast<std::int64_t>(elapsed), error};
 }
 

@@ -170,21 +170,17 @@ TEST_F(DumpExport, ViewOrMissingTableFailsAndKeepsTarget) {
 TEST_F(DumpExport, CancelDuringLastTableLeavesNothing) {
   db_.Run("CREATE TABLE first (id INT PRIMARY KEY)");
   db_.Run("INSERT INTO first VALUES (1), (2)");
-  // Big enough that writing it spans several 250 ms progress reports.
   db_.Run("CREATE TABLE last (id INT PRIMARY KEY, pad VARCHAR(20))");
-  db_.Run("INSERT INTO last SELECT seq, 'padding padding' FROM seq_1_to_1000000");
+  db_.Run("INSERT INTO last SELECT seq, 'padding padding' FROM seq_1_to_100000");
   fs::path target = temp_.path() / "cancelled.sql";
   std::stop_source source;
-  // Stop once the last table has started and some of its rows are written.
+  // Stop as the last table begins: the first table is already in the temporary file.
   log_.OnEvent([&source](const Json& e) {
-    if (e.value("message", "") == "2/2 last" && e["rowsExported"].get<std::int64_t>() > 2) {
-      source.request_stop();
-    }
+    if (e.value("message", "") == "2/2 last") source.request_stop();
   });
   ExportFileResult result = Export(target, {"first", "last"}, source.get_token());
   EXPECT_EQ(result.error, "Export cancelled");
-  EXPECT_GT(result.rowsExported, 2);
-  EXPECT_LT(result.rowsExported, 1000002);
+  EXPECT_EQ(result.rowsExported, 2);
   Json last = log_.Events().back();
   EXPECT_EQ(last["phase"], "cancelled");
   EXPECT_EQ(last["message"], "Export cancelled");

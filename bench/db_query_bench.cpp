@@ -11,59 +11,25 @@
 
 #include <fmt/format.h>
 
-#include "mysql/connection.h"
-#include "service/db/db_service.h"
+#include "bench_db_env.h"
 #include "util/json_text.h"
 
 namespace {
 
 using namespace pellory;
+using namespace pellory::bench;
 using Clock = std::chrono::steady_clock;
 
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v) {
-    fmt::print(stderr, "{} is not set; run under tools/test-servers.sh\n", name);
-    std::exit(2);
-  }
-  return v;
-}
 
-double MedianMs(int runs, const std::function<void()>& body) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    auto start = Clock::now();
-    body();
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
 
-void MustRun(mysql::Connection& c, const std::string& sql) {
-  auto done = c.Execute(sql);
-  if (!done.ok()) {
-    fmt::print(stderr, "{}: {}\n", sql, done.error().message);
-    std::exit(1);
-  }
-}
 
 }  // namespace
 
 int main() {
   const std::string db = "pellory_bench_db";
-  mysql::ConnectionParams admin{Env("PELLORY_TEST_MYSQL_HOST"),
-                                static_cast<unsigned>(std::stoi(Env("PELLORY_TEST_MYSQL_PORT"))),
-                                "",
-                                Env("PELLORY_TEST_MYSQL_USER"),
-                                Env("PELLORY_TEST_MYSQL_PASSWORD"),
-                                ""};
-  auto setup = mysql::Connection::Open(admin);
-  if (!setup.ok()) {
-    fmt::print(stderr, "{}\n", setup.error().message);
-    return 1;
-  }
-  mysql::Connection& c = **setup;
+  const mysql::ConnectionParams admin = AdminParams();
+  auto setup = OpenOrExit(admin);
+  mysql::Connection& c = *setup;
   MustRun(c, "DROP DATABASE IF EXISTS " + db);
   MustRun(c, "CREATE DATABASE " + db);
   MustRun(c, "USE " + db);
@@ -83,17 +49,7 @@ int main() {
           "seq_1_to_2000000");
 
   DBService service;
-  ConnectionConfig config;
-  config.id = "bench";
-  config.host = admin.host;
-  config.port = std::to_string(admin.port);
-  config.user = admin.user;
-  config.password = admin.password;
-  config.dbname = db;
-  if (Status s = service.Connect(config); !s.ok()) {
-    fmt::print(stderr, "{}\n", s.error().message);
-    return 1;
-  }
+  const ConnectionConfig config = ConnectOrExit(service, admin, "bench", db);
 
   const std::string query = "SELECT * FROM mixed";
   std::size_t bytes = 0;

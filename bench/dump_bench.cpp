@@ -12,32 +12,17 @@
 
 #include <fmt/format.h>
 
-#include "mysql/connection.h"
-#include "service/db/db_service.h"
+#include "bench_db_env.h"
 #include "service/sql_text/sql_split.h"
 
 namespace {
 
 using namespace pellory;
+using namespace pellory::bench;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v) {
-    fmt::print(stderr, "{} is not set; run under tools/test-servers.sh\n", name);
-    std::exit(2);
-  }
-  return v;
-}
 
-void MustRun(mysql::Connection& c, const std::string& sql) {
-  auto done = c.Execute(sql);
-  if (!done.ok()) {
-    fmt::print(stderr, "{}: {}\n", sql, done.error().message);
-    std::exit(1);
-  }
-}
 
 template <typename Body>
 double Seconds(Body&& body) {
@@ -72,18 +57,9 @@ int main(int argc, char** argv) {
   const long export_rows = argc > 1 ? std::atol(argv[1]) : 1000000;
   const long import_rows = argc > 2 ? std::atol(argv[2]) : 200000;
   const std::string db = "pellory_bench_dump";
-  mysql::ConnectionParams admin{Env("PELLORY_TEST_MYSQL_HOST"),
-                                static_cast<unsigned>(std::stoi(Env("PELLORY_TEST_MYSQL_PORT"))),
-                                "",
-                                Env("PELLORY_TEST_MYSQL_USER"),
-                                Env("PELLORY_TEST_MYSQL_PASSWORD"),
-                                ""};
-  auto setup = mysql::Connection::Open(admin);
-  if (!setup.ok()) {
-    fmt::print(stderr, "{}\n", setup.error().message);
-    return 1;
-  }
-  mysql::Connection& c = **setup;
+  const mysql::ConnectionParams admin = AdminParams();
+  auto setup = OpenOrExit(admin);
+  mysql::Connection& c = *setup;
   MustRun(c, "DROP DATABASE IF EXISTS " + db);
   MustRun(c, "CREATE DATABASE " + db);
   MustRun(c, "USE " + db);
@@ -91,17 +67,7 @@ int main(int argc, char** argv) {
   MakeTable(c, "small", import_rows);
 
   DBService service;
-  ConnectionConfig config;
-  config.id = "bench";
-  config.host = admin.host;
-  config.port = std::to_string(admin.port);
-  config.user = admin.user;
-  config.password = admin.password;
-  config.dbname = db;
-  if (Status s = service.Connect(config); !s.ok()) {
-    fmt::print(stderr, "{}\n", s.error().message);
-    return 1;
-  }
+  const ConnectionConfig config = ConnectOrExit(service, admin, "bench", db);
   fs::path folder = fs::temp_directory_path() / "pellory-bench-dump";
   fs::create_directories(folder);
   setenv("MYSQL_PWD", admin.password.c_str(), 1);

@@ -13,60 +13,26 @@
 
 #include <fmt/format.h>
 
-#include "mysql/connection.h"
-#include "service/db/db_service.h"
+#include "bench_db_env.h"
 
 namespace {
 
 using namespace pellory;
+using namespace pellory::bench;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v) {
-    fmt::print(stderr, "{} is not set; run under tools/test-servers.sh\n", name);
-    std::exit(2);
-  }
-  return v;
-}
 
-double MedianMs(int runs, const std::function<void()>& body) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    auto start = Clock::now();
-    body();
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
 
-void MustRun(mysql::Connection& c, const std::string& sql) {
-  auto done = c.Execute(sql);
-  if (!done.ok()) {
-    fmt::print(stderr, "{}: {}\n", sql, done.error().message);
-    std::exit(1);
-  }
-}
 
 }  // namespace
 
 int main() {
   const std::string db = "pellory_bench_result_export";
   const int runs = 5;
-  mysql::ConnectionParams admin{Env("PELLORY_TEST_MYSQL_HOST"),
-                                static_cast<unsigned>(std::stoi(Env("PELLORY_TEST_MYSQL_PORT"))),
-                                "",
-                                Env("PELLORY_TEST_MYSQL_USER"),
-                                Env("PELLORY_TEST_MYSQL_PASSWORD"),
-                                ""};
-  auto setup = mysql::Connection::Open(admin);
-  if (!setup.ok()) {
-    fmt::print(stderr, "{}\n", setup.error().message);
-    return 1;
-  }
-  mysql::Connection& c = **setup;
+  const mysql::ConnectionParams admin = AdminParams();
+  auto setup = OpenOrExit(admin);
+  mysql::Connection& c = *setup;
   MustRun(c, "DROP DATABASE IF EXISTS " + db);
   MustRun(c, "CREATE DATABASE " + db);
   MustRun(c, "USE " + db);
@@ -82,17 +48,7 @@ int main() {
           "ELT(1 + seq % 3, 'x', 'y', 'z') FROM seq_1_to_1000000");
 
   DBService service;
-  ConnectionConfig config;
-  config.id = "bench";
-  config.host = admin.host;
-  config.port = std::to_string(admin.port);
-  config.user = admin.user;
-  config.password = admin.password;
-  config.dbname = db;
-  if (Status s = service.Connect(config); !s.ok()) {
-    fmt::print(stderr, "{}\n", s.error().message);
-    return 1;
-  }
+  const ConnectionConfig config = ConnectOrExit(service, admin, "bench", db);
 
   const fs::path folder = fs::temp_directory_path() / "pellory-result-export-bench";
   fs::create_directories(folder);

@@ -66,6 +66,9 @@ TEST_F(BridgeServerTest, StrangersAreRefusedAndRunNothing) {
   std::string host = "127.0.0.1:" + std::to_string(port_);
   std::string cookie = "pellory_session_" + std::to_string(port_) + "=" + token_;
   std::string origin = "http://" + host;
+  // The same cookie with its last digit changed (to one it does not already have).
+  std::string wrong_cookie = cookie;
+  wrong_cookie.back() = wrong_cookie.back() == '0' ? '1' : '0';
   using Headers = std::map<std::string, std::string>;
   struct Case {
     const char* name;
@@ -73,7 +76,7 @@ TEST_F(BridgeServerTest, StrangersAreRefusedAndRunNothing) {
   };
   const Case cases[] = {
       {"no cookie", {{"Host", host}, {"Origin", origin}}},
-      {"wrong token", {{"Host", host}, {"Origin", origin}, {"Cookie", cookie.substr(0, cookie.size() - 1) + "0"}}},
+      {"wrong token", {{"Host", host}, {"Origin", origin}, {"Cookie", wrong_cookie}}},
       {"foreign origin", {{"Host", host}, {"Origin", "http://attacker.example"}, {"Cookie", cookie}}},
       {"wrong host", {{"Host", "attacker.example:" + std::to_string(port_)}, {"Origin", origin}, {"Cookie", cookie}}},
       {"no origin", {{"Host", host}, {"Cookie", cookie}}},

@@ -2,8 +2,8 @@
 //
 // Starts the backend in browser mode with a fresh data directory per run, serving the UI from
 // --dist, opens it in Debian's Chromium and reports the time from navigation start to the first
-// paint of the main view (the page's "pellory:main-view-painted" mark), plus the size of the
-// JavaScript the start page loads before anything else (raw and gzip).
+// paint of the main view (the page's "pellory:main-view-painted" mark), plus the size of all the
+// JavaScript the page fetched before that paint (raw and gzip).
 
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
@@ -28,12 +28,8 @@ const runs = Math.max(1, Number(option('runs', '10')));
 const chromiumPath = process.env.PELLORY_CHROMIUM || '/usr/bin/chromium';
 const PAINT_MARK = 'pellory:main-view-painted';
 
-/** Scripts the start page loads up front: the entry module and its preloaded imports. */
-function initialBundle() {
-  const html = readFileSync(join(dist, 'index.html'), 'utf8');
-  const paths = new Set();
-  for (const match of html.matchAll(/<script[^>]*type="module"[^>]*src="([^"]+)"/g)) paths.add(match[1]);
-  for (const match of html.matchAll(/<link[^>]*rel="modulepreload"[^>]*href="([^"]+)"/g)) paths.add(match[1]);
+/** Size of the given scripts of the build, raw and gzip. */
+function bundleSize(paths) {
   let raw = 0;
   let gzip = 0;
   for (const path of paths) {
@@ -41,7 +37,7 @@ function initialBundle() {
     raw += bytes.length;
     gzip += gzipSync(bytes, { level: 9 }).length;
   }
-  return { files: [...paths], raw, gzip };
+  return { files: [...paths].sort(), raw, gzip };
 }
 
 function startBackend() {
@@ -81,13 +77,13 @@ function summary(values) {
 
 async function main() {
   statSync(bin);
-  const bundle = initialBundle();
   const browser = await chromium.launch({
     executablePath: chromiumPath,
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
   });
   const painted = [];
+  const loadedBeforePaint = new Set();
   const firstContentfulPaint = [];
   try {
     for (let run = 0; run < runs; run += 1) {
@@ -101,8 +97,15 @@ async function main() {
         await page.waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, PAINT_MARK, { timeout: 30_000 });
         const timing = await page.evaluate((mark) => {
           const paintEntry = performance.getEntriesByName('first-contentful-paint')[0];
-          return { painted: performance.getEntriesByName(mark)[0].startTime, fcp: paintEntry ? paintEntry.startTime : NaN };
+          const paintedAt = performance.getEntriesByName(mark)[0].startTime;
+          // Every script the page fetched before the main view was painted (entry and chunks).
+          const scripts = performance
+            .getEntriesByType('resource')
+            .filter((entry) => entry.startTime < paintedAt && new URL(entry.name).pathname.endsWith('.js'))
+            .map((entry) => new URL(entry.name).pathname);
+          return { painted: paintedAt, fcp: paintEntry ? paintEntry.startTime : NaN, scripts };
         }, PAINT_MARK);
+        for (const script of timing.scripts) loadedBeforePaint.add(script);
         painted.push(timing.painted);
         if (Number.isFinite(timing.fcp)) firstContentfulPaint.push(timing.fcp);
         await context.close();
@@ -120,7 +123,7 @@ async function main() {
     firstContentfulPaintMs: firstContentfulPaint.length
       ? Object.fromEntries(Object.entries(summary(firstContentfulPaint)).map(([key, value]) => [key, round(value)]))
       : null,
-    initialJs: { files: bundle.files, rawBytes: bundle.raw, gzipBytes: bundle.gzip },
+    initialJs: (({ files, raw, gzip }) => ({ files, rawBytes: raw, gzipBytes: gzip }))(bundleSize(loadedBeforePaint)),
   };
   console.log(JSON.stringify(report, null, 2));
 }

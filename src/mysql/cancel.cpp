@@ -16,8 +16,7 @@ Status KillQuery(const ConnectionParams& params, unsigned long thread_id) {
 }
 
 KillOnStop::KillOnStop(std::stop_token stop, Lease& lease)
-    : callback_(std::move(stop), [this, params = lease.params(), id = lease->thread_id()] {
-        fired_ = true;
+    : callback_(std::move(stop), [params = lease.params(), id = lease->thread_id()] {
         // Nobody to report to: the call itself ends as cancelled.
         (void)KillQuery(params, id);
       }) {}

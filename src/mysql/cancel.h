@@ -1,7 +1,6 @@
 #pragma once
 // Stopping a running statement when its call is cancelled: KILL QUERY from a side connection.
 
-#include <atomic>
 #include <functional>
 #include <stop_token>
 #include <string_view>
@@ -23,18 +22,16 @@ inline Error CancelledError() {
 Status KillQuery(const ConnectionParams& params, unsigned long thread_id);
 
 // While alive, a stop request on `stop` kills whatever the leased connection is running.
-// Destroy it before the connection is reused: the destructor waits for a running kill.
+// Destroy it before deciding about the connection: the destructor waits for a running kill.
+// Once it is gone, a requested stop means a kill may have reached the connection, so it must be
+// discarded, not reused.
 class KillOnStop {
  public:
   KillOnStop(std::stop_token stop, Lease& lease);
   KillOnStop(const KillOnStop&) = delete;
   KillOnStop& operator=(const KillOnStop&) = delete;
 
-  // True when the stop callback ran; the connection must then be discarded.
-  bool fired() const { return fired_.load(); }
-
  private:
-  std::atomic<bool> fired_ = false;
   std::stop_callback<std::function<void()>> callback_;
 };
 

@@ -49,13 +49,18 @@ Status Connection::Ping() {
 Result<std::uint64_t> Connection::Execute(std::string_view sql) {
   MYSQL* h = handle_.get();
   if (mysql_real_query(h, sql.data(), sql.size()) != 0) return LastError(h);
-  if (mysql_field_count(h) == 0) return static_cast<std::uint64_t>(mysql_affected_rows(h));
-  ResultHandle rows(mysql_use_result(h));
-  if (!rows) return LastError(h);
-  while (mysql_fetch_row(rows.get()) != nullptr) {
+  std::uint64_t affected = 0;
+  if (mysql_field_count(h) == 0) {
+    affected = static_cast<std::uint64_t>(mysql_affected_rows(h));
+  } else {
+    ResultHandle rows(mysql_use_result(h));
+    if (!rows) return LastError(h);
+    while (mysql_fetch_row(rows.get()) != nullptr) {
+    }
+    if (mysql_errno(h) != 0) return LastError(h);
   }
-  if (mysql_errno(h) != 0) return LastError(h);
-  return std::uint64_t{0};
+  if (Status rest = ReadRemainingResults(h); !rest.ok()) return rest.error();
+  return affected;
 }
 
 Result<ResultStream> Connection::Query(std::string_view sql) {
@@ -64,6 +69,7 @@ Result<ResultStream> Connection::Query(std::string_view sql) {
   ResultHandle rows(mysql_use_result(h));
   if (!rows) {
     if (mysql_errno(h) != 0) return LastError(h);
+    if (Status rest = ReadRemainingResults(h); !rest.ok()) return rest.error();
     // A statement without a result set gives an empty one.
     return ResultStream(h, ResultHandle(nullptr));
   }

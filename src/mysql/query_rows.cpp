@@ -23,7 +23,10 @@ Status QueryRowsOnOne(Pool& pool, std::stop_token stop, const std::vector<std::s
         if (!done.ok()) return done.error();
       }
       auto stream = (*lease)->Query(sql(**lease));
-      if (stop.stop_requested()) return CancelledError();
+      if (stop.stop_requested()) {
+        if (stream.ok()) AbandonStatement(*lease, *stream);  // never read the rest
+        return CancelledError();
+      }
       if (!stream.ok()) return stream.error();
       for (;;) {
         auto next = stream->Next();
@@ -33,11 +36,15 @@ Status QueryRowsOnOne(Pool& pool, std::stop_token stop, const std::vector<std::s
         }
         if (!next.ok()) return next.error();
         if (!*next) return Ok();
-        if (Status visited = visit(*stream); !visited.ok()) return visited;
+        if (Status visited = visit(*stream); !visited.ok()) {
+          AbandonStatement(*lease, *stream);
+          return visited;
+        }
       }
     }();
-    if (watch.fired()) lease->Discard();
   }
+  // Checked once the watch is gone: any stop may have sent a kill to this connection.
+  if (stop.stop_requested()) lease->Discard();
   return outcome;
 }
 

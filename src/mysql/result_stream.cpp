@@ -4,6 +4,21 @@
 
 namespace pellory::mysql {
 
+Status ReadRemainingResults(MYSQL* connection) {
+  while (mysql_more_results(connection)) {
+    int status = mysql_next_result(connection);
+    if (status > 0) return Error{mysql_error(connection)};
+    if (status < 0) break;
+    ResultHandle extra(mysql_use_result(connection));
+    if (extra) {
+      while (mysql_fetch_row(extra.get()) != nullptr) {
+      }
+    }
+    if (mysql_errno(connection) != 0) return Error{mysql_error(connection)};
+  }
+  return Ok();
+}
+
 ResultStream::ResultStream(MYSQL* connection, ResultHandle result)
     : connection_(connection), result_(std::move(result)) {
   if (!result_) return;
@@ -23,6 +38,8 @@ Result<bool> ResultStream::Next() {
   if (row_ == nullptr) {
     lengths_ = nullptr;
     if (mysql_errno(connection_) != 0) return Error{mysql_error(connection_)};
+    result_.reset();
+    if (Status rest = ReadRemainingResults(connection_); !rest.ok()) return rest.error();
     return false;
   }
   lengths_ = mysql_fetch_lengths(result_.get());

@@ -20,6 +20,10 @@ struct ColumnInfo {
   unsigned flags = 0;
 };
 
+// Reads and drops any further results a statement left (a CALL ends with a status result, and a
+// procedure may return several sets); the connection is unusable until they are consumed.
+Status ReadRemainingResults(MYSQL* connection);
+
 class ResultStream {
  public:
   ResultStream(MYSQL* connection, ResultHandle result);

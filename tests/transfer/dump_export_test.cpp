@@ -109,6 +109,29 @@ TEST_F(DumpExport, WholeScriptToFileWithEvents) {
                                  {"message", "Exported 3 tables, 3 rows"}}));
 }
 
+TEST_F(DumpExport, NamesWithLineBreaksStayInsideTheirComments) {
+  const std::string odd = "odd\nDROP TABLE victim;";
+  db_.Run("CREATE TABLE victim (id INT)");
+  db_.Run("CREATE TABLE `" + odd + "` (id INT)");
+  db_.Run("INSERT INTO `" + odd + "` VALUES (7)");
+  fs::path target = temp_.path() / "odd.sql";
+  ASSERT_EQ(Export(target, {odd}).error, "");
+  std::string script = Slurp(target);
+  EXPECT_NE(script.find("-- Table structure for odd\\nDROP TABLE victim;\n"), std::string::npos);
+  // Line breaks stay only inside quoted identifiers, where they are part of the name.
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);) EXPECT_NE(line, "DROP TABLE victim;");
+
+  // Loading the dump restores the table and leaves every other table alone.
+  db_.Run("DROP TABLE `" + odd + "`");
+  auto imported = service_.ImportDatabaseSQL(CallContext{}, config_.id, script);
+  ASSERT_TRUE(imported.ok()) << imported.error().message;
+  EXPECT_EQ(Scalar(db_.admin(), "SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                                "TABLE_SCHEMA = '" + db_.name() + "'"),
+            "2");
+  EXPECT_EQ(Scalar(db_.admin(), "SELECT id FROM `" + db_.name() + "`.`" + odd + "`"), "7");
+}
+
 TEST_F(DumpExport, EarlyChecksInOrder) {
   fs::path target = temp_.path() / "x.sql";
   struct Case {

@@ -53,6 +53,19 @@ TEST_F(Import, CountsStatementsAndStopsAtTheFirstFailure) {
             "1,2,3,4,6");
 }
 
+TEST_F(Import, ProceduresReturningRowsLeaveTheConnectionUsable) {
+  // A body of several statements needs a client that does not split it: made directly.
+  db_.Run("CREATE PROCEDURE two_sets() BEGIN SELECT 1; SELECT 2, 3; END");
+  auto result = Run("CALL two_sets(); CALL two_sets(); CREATE TABLE after_calls (id INT)");
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_EQ(result->statementsExecuted, 3);
+  EXPECT_EQ(Count("after_calls"), "0");
+  QueryResult query = service_.ExecuteQuery(CallContext{}, config_.id, "CALL two_sets()");
+  EXPECT_EQ(query.error, "");
+  QueryResult next = service_.ExecuteQuery(CallContext{}, config_.id, "SELECT 4");
+  EXPECT_EQ(next.error, "");
+}
+
 TEST_F(Import, RefusedBeforeAnythingRuns) {
   auto none = service_.ImportDatabaseSQL(CallContext{}, "nobody", "SELECT 1");
   EXPECT_EQ(none.error().message, "not connected to any database");
@@ -130,6 +143,10 @@ TEST(FileHelpers, ReadWriteAndNotImplemented) {
   auto read = service.ReadFile(path.string());
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(*read, "\xEF\xBB\xBFSELECT 1;\n\xFF") << "bytes as they are, mark included";
+
+  auto folder = service.ReadFile(temp.path().string());
+  ASSERT_FALSE(folder.ok());
+  EXPECT_EQ(folder.error().message, "read " + temp.path().string() + ": Is a directory");
 
   auto missing = service.ReadFile((temp.path() / "missing.sql").string());
   ASSERT_FALSE(missing.ok());

@@ -24,6 +24,12 @@ TEST(DumpLiteral, QuoteIdentifierDoublesBackquotes) {
   EXPECT_EQ(QuoteIdentifier("``"), "``````");
 }
 
+TEST(DumpLiteral, CommentNamesCannotStartALine) {
+  EXPECT_EQ(CommentSafe("plain `name`"), "plain `name`");
+  EXPECT_EQ(CommentSafe("a\nDROP TABLE x;"), "a\\nDROP TABLE x;");
+  EXPECT_EQ(CommentSafe("a\r\nb"), "a\\r\\nb");
+}
+
 TEST(DumpLiteral, StringEscapesEachByteOnce) {
   struct Case {
     std::string bytes;

@@ -6,6 +6,7 @@
 
 #include "service/db/db_service.h"
 #include "mysql/query_rows.h"
+#include "service/sql_text/sql_split.h"
 #include "service/transfer/dump_script.h"
 #include "service/transfer/export_file.h"
 
@@ -14,15 +15,9 @@ namespace {
 
 constexpr const char* kExportCancelled = "Export cancelled";
 
+// Blank and trimmed by Unicode white space, as names and paths are judged everywhere else.
 bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
-}
-
-std::string Trimmed(std::string_view text) {
-  std::size_t first = text.find_first_not_of(" \t\n\v\f\r");
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(" \t\n\v\f\r");
-  return std::string(text.substr(first, last - first + 1));
+  return sql_text::TrimSpace(text).empty();
 }
 
 std::int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -70,7 +65,7 @@ ExportFileResult DBService::ExportDatabaseToFile(const CallContext& ctx, std::st
     const std::size_t count = tables.size();
     for (std::size_t i = 0; i < count; ++i) {
       if (stop.stop_requested()) return Status(Error{kExportCancelled});
-      std::string name = Trimmed(tables[i]);
+      std::string name(sql_text::TrimSpace(tables[i]));
       if (name.empty()) continue;
       std::string message = fmt::format("{}/{} {}", i + 1, count, name);
       emit("exporting", total, message);

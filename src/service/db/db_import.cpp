@@ -1,7 +1,7 @@
 // DBService: running an SQL script on a session, and the small file helpers.
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -58,30 +58,40 @@ Result<DatabaseImportResult> DBService::ImportDatabaseSQL(const CallContext& ctx
 
   for (std::string_view statement : sql_text::SplitSQLStatementViews(sqlText)) {
     if (IsDelimiterCommand(statement)) return Error{"DELIMITER based dumps are not supported yet"};
-    if (ctx.cancelled()) return failed(mysql::kCancelledMessage);
+    if (ctx.cancelled()) {
+      use->Drop();
+      return failed(mysql::kCancelledMessage);
+    }
     auto lease = use->Connection(*session.pool);
     if (!lease.ok()) return failed(lease.error().message);
-    Result<std::uint64_t> done = Error{""};
-    bool killed = false;
+    Result<std::uint64_t> done = std::uint64_t{0};
     {
       mysql::KillOnStop watch(ctx.stop, **lease);
       done = (***lease).Execute(statement);
-      killed = watch.fired();
     }
-    // A kill may land after the statement ended; such a connection is not trusted again.
-    if (killed) use->Drop();
-    if (ctx.cancelled()) return failed(mysql::kCancelledMessage);
-    if (!done.ok()) return failed(done.error().message);
+    if (!done.ok()) {
+      // A stop sent a kill to this connection, maybe after the statement ended: not reused.
+      if (ctx.cancelled()) use->Drop();
+      return failed(ctx.cancelled() ? mysql::kCancelledMessage : done.error().message);
+    }
     ++executed;
   }
+  if (ctx.cancelled()) use->Drop();  // a kill may have landed after the last statement
   return DatabaseImportResult{executed};
 }
 
 Result<std::string> DBService::ReadFile(std::string path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{fmt::format("open {}: {}", path, std::strerror(errno))};
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Error{fmt::format("read {}: {}", path, std::strerror(errno))};
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return Error{fmt::format("open {}: {}", path, std::strerror(errno))};
+  std::string content;
+  char chunk[64 * 1024];
+  for (;;) {
+    std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
+    content.append(chunk, n);
+    if (n < sizeof chunk) break;
+  }
+  // A directory opens but cannot be read (EISDIR).
+  if (std::ferror(file.get())) return Error{fmt::format("read {}: {}", path, std::strerror(errno))};
   return content;
 }
 

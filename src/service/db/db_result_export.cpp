@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "service/db/db_service.h"
+#include "service/sql_text/sql_split.h"
 #include "service/sql_text/write_sql.h"
 #include "service/transfer/export_file.h"
 #include "service/transfer/result_file.h"
@@ -29,7 +30,7 @@ class ScopeExit {
 };
 
 bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
+  return sql_text::TrimSpace(text).empty();
 }
 
 // The rows of the export: the snapshot, or the query run again on the session.

@@ -9,10 +9,16 @@ Result<std::uint64_t> ExecuteStatement(std::stop_token stop, mysql::Pool& pool,
   if (stop.stop_requested()) return mysql::CancelledError();
   auto lease = pool.Acquire();
   if (!lease.ok()) return lease.error();
-  mysql::KillOnStop watch(stop, *lease);
-  auto affected = (*lease)->Execute(statement);
-  if (watch.fired()) lease->Discard();
-  if (stop.stop_requested()) return mysql::CancelledError();
+  Result<std::uint64_t> affected = std::uint64_t{0};
+  {
+    mysql::KillOnStop watch(stop, *lease);
+    affected = (*lease)->Execute(statement);
+  }
+  // Checked once the watch is gone: any stop may have sent a kill to this connection.
+  if (stop.stop_requested()) {
+    lease->Discard();
+    return mysql::CancelledError();
+  }
   return affected;
 }
 

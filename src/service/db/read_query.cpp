@@ -11,7 +11,10 @@ namespace {
 // Runs the row loop on a leased connection; leftovers are abandoned, never drained.
 QueryResult ReadRows(std::stop_token stop, mysql::Lease& lease, const std::string& query) {
   auto stream = lease->Query(query);
-  if (stop.stop_requested()) return QueryResult::Failed(std::string(mysql::kCancelledMessage));
+  if (stop.stop_requested()) {
+    if (stream.ok()) mysql::AbandonStatement(lease, *stream);  // never read the rest
+    return QueryResult::Failed(std::string(mysql::kCancelledMessage));
+  }
   if (!stream.ok()) return QueryResult::Failed(stream.error().message);
 
   QueryResult result;
@@ -84,8 +87,9 @@ QueryResult ReadQuery(std::stop_token stop, mysql::Pool& pool, const std::string
   {
     mysql::KillOnStop watch(stop, *lease);
     result = ReadRows(stop, *lease, query);
-    if (watch.fired()) lease->Discard();
   }
+  // Checked once the watch is gone: any stop may have sent a kill to this connection.
+  if (stop.stop_requested()) lease->Discard();
   return result;
 }
 

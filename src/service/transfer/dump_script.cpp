@@ -10,6 +10,7 @@
 
 #include "mysql/cancel.h"
 #include "service/db/raw_value.h"
+#include "service/sql_text/sql_split.h"
 #include "util/clock_text.h"
 
 namespace pellory::transfer {
@@ -17,13 +18,6 @@ namespace {
 
 constexpr std::string_view kSeparator = "-- ----------------------------\n";
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
-
-std::string Trim(std::string_view text) {
-  auto space = [](unsigned char c) { return std::isspace(c) != 0; };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
 
 std::string Upper(std::string_view text) {
   std::string out(text);
@@ -78,6 +72,7 @@ TableBlockOutcome StreamRows(std::stop_token stop, mysql::Lease& lease, const st
   TableBlockOutcome outcome;
   auto stream = lease->Query("SELECT * FROM " + QuoteIdentifier(table));
   if (stop.stop_requested()) {
+    if (stream.ok()) mysql::AbandonStatement(lease, *stream);  // never read the rest
     outcome.status = mysql::CancelledError();
     return outcome;
   }
@@ -113,15 +108,14 @@ TableBlockOutcome StreamRows(std::stop_token stop, mysql::Lease& lease, const st
     line = prefix;
     for (std::size_t k = 0; k < exported.size(); ++k) {
       std::size_t i = exported[k];
-      auto literal = DumpValueLiteral(stream->columns()[i], stream->value(i));
+      if (k > 0) line += ", ";
+      Status literal = AppendDumpValueLiteral(line, stream->columns()[i], stream->value(i));
       if (!literal.ok()) {
         mysql::AbandonStatement(lease, *stream);
         outcome.status = Error{fmt::format("failed to scan table {}: {}", table,
                                            literal.error().message)};
         return outcome;
       }
-      if (k > 0) line += ", ";
-      line += *literal;
     }
     line += ");\n";
     if (Status written = write(line); !written.ok()) {
@@ -151,54 +145,99 @@ std::string QuoteIdentifier(std::string_view name) {
   return out;
 }
 
+void AppendDumpStringLiteral(std::string& out, std::string_view bytes) {
+  out += '\'';
+  std::size_t run = 0;  // start of the bytes not yet copied
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char* escaped = nullptr;
+    switch (bytes[i]) {
+      case '\\': escaped = "\\\\"; break;
+      case '\0': escaped = "\\0"; break;
+      case '\'': escaped = "''"; break;
+      case '\n': escaped = "\\n"; break;
+      case '\r': escaped = "\\r"; break;
+      case '\x1a': escaped = "\\Z"; break;
+      default: continue;
+    }
+    out.append(bytes.data() + run, i - run);
+    out += escaped;
+    run = i + 1;
+  }
+  out.append(bytes.data() + run, bytes.size() - run);
+  out += '\'';
+}
+
 std::string DumpStringLiteral(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + 2);
-  out += '\'';
-  for (char c : bytes) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\0': out += "\\0"; break;
-      case '\'': out += "''"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\x1a': out += "\\Z"; break;
-      default: out += c;
-    }
-  }
-  out += '\'';
+  AppendDumpStringLiteral(out, bytes);
   return out;
 }
 
-Result<std::string> DumpValueLiteral(const mysql::ColumnInfo& column,
-                                     std::optional<std::string_view> raw) {
+Status AppendDumpValueLiteral(std::string& out, const mysql::ColumnInfo& column,
+                              std::optional<std::string_view> raw) {
   db::RawKind kind = db::KindOf(column);
-  if (!raw || kind == db::RawKind::kNull) return std::string("NULL");
+  if (!raw || kind == db::RawKind::kNull) {
+    out += "NULL";
+    return Ok();
+  }
   switch (kind) {
     case db::RawKind::kSigned: {
+      // The server's decimal text is the literal; it is only checked.
       auto v = db::ParseInteger<std::int64_t>(*raw, column);
       if (!v.ok()) return v.error();
-      return std::to_string(*v);
+      out += *raw;
+      return Ok();
     }
     case db::RawKind::kUnsigned: {
       auto v = db::ParseInteger<std::uint64_t>(*raw, column);
       if (!v.ok()) return v.error();
-      return std::to_string(*v);
+      out += *raw;
+      return Ok();
     }
     case db::RawKind::kFloat32:
     case db::RawKind::kFloat64: {
       auto v = db::ParseFloat(*raw, column);
       if (!v.ok()) return v.error();
-      return db::ShortestGeneralText(*v, kind == db::RawKind::kFloat32 ? 32 : 64);
+      out += db::ShortestGeneralText(*v, kind == db::RawKind::kFloat32 ? 32 : 64);
+      return Ok();
     }
     case db::RawKind::kDateTime: {
       auto text = db::DateTimeText(*raw, column);
       if (!text.ok()) return text.error();
-      return "'" + *text + "'";
+      out += '\'';
+      out += *text;
+      out += '\'';
+      return Ok();
     }
     default:
-      return DumpStringLiteral(*raw);
+      AppendDumpStringLiteral(out, *raw);
+      return Ok();
   }
+}
+
+Result<std::string> DumpValueLiteral(const mysql::ColumnInfo& column,
+                                     std::optional<std::string_view> raw) {
+  std::string out;
+  if (Status appended = AppendDumpValueLiteral(out, column, raw); !appended.ok()) {
+    return appended.error();
+  }
+  return out;
+}
+
+std::string CommentSafe(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (char c : name) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 std::string DumpHeader(std::string_view database, std::time_t exported_at) {
@@ -211,7 +250,7 @@ std::string DumpHeader(std::string_view database, std::time_t exported_at) {
       "CREATE DATABASE IF NOT EXISTS {};\n"
       "USE {};\n"
       "\n",
-      database, Rfc3339LocalTime(exported_at), QuoteIdentifier(database),
+      CommentSafe(database), Rfc3339LocalTime(exported_at), QuoteIdentifier(database),
       QuoteIdentifier(database));
 }
 
@@ -222,7 +261,7 @@ std::string DumpFooter() {
 TableBlockOutcome WriteTableBlock(std::stop_token stop, mysql::Pool& pool, std::string_view name,
                                   const WriteText& write, const TableProgress& progress) {
   TableBlockOutcome outcome;
-  const std::string table = Trim(name);
+  const std::string table(sql_text::TrimSpace(name));
   if (table.empty()) return outcome;
   if (stop.stop_requested()) {
     outcome.status = mysql::CancelledError();
@@ -234,7 +273,7 @@ TableBlockOutcome WriteTableBlock(std::stop_token stop, mysql::Pool& pool, std::
                                        lease.error().message)};
     return outcome;
   }
-  mysql::KillOnStop watch(stop, *lease);
+  std::optional<mysql::KillOnStop> watch(std::in_place, stop, *lease);
   outcome = [&]() -> TableBlockOutcome {
     auto create = ReadCreateStatement(**lease, table);
     if (stop.stop_requested()) return {0, mysql::CancelledError()};
@@ -250,12 +289,12 @@ TableBlockOutcome WriteTableBlock(std::stop_token stop, mysql::Pool& pool, std::
     }
     std::string head;
     head += kSeparator;
-    head += fmt::format("-- Table structure for {}\n", table);
+    head += fmt::format("-- Table structure for {}\n", CommentSafe(table));
     head += kSeparator;
     head += fmt::format("DROP TABLE IF EXISTS {};\n", QuoteIdentifier(table));
     head += *create + ";\n\n";
     head += kSeparator;
-    head += fmt::format("-- Records of {}\n", table);
+    head += fmt::format("-- Records of {}\n", CommentSafe(table));
     head += kSeparator;
     if (Status written = write(head); !written.ok()) return {0, written};
     TableBlockOutcome rows = StreamRows(stop, *lease, table, *generated, write, progress);
@@ -263,7 +302,9 @@ TableBlockOutcome WriteTableBlock(std::stop_token stop, mysql::Pool& pool, std::
     rows.status = write("\n");
     return rows;
   }();
-  if (watch.fired()) lease->Discard();
+  watch.reset();  // waits for a kill in progress
+  // Any stop may have sent a kill to this connection; it is not reused then.
+  if (stop.stop_requested()) lease->Discard();
   return outcome;
 }
 

@@ -24,10 +24,17 @@ std::string QuoteIdentifier(std::string_view name);
 
 // Bytes between single quotes with \\, \0, '', \n, \r and \Z escaped; all else unchanged.
 std::string DumpStringLiteral(std::string_view bytes);
+void AppendDumpStringLiteral(std::string& out, std::string_view bytes);
 
 // The literal of one raw value by its column type.
 Result<std::string> DumpValueLiteral(const mysql::ColumnInfo& column,
                                      std::optional<std::string_view> raw);
+Status AppendDumpValueLiteral(std::string& out, const mysql::ColumnInfo& column,
+                              std::optional<std::string_view> raw);
+
+// A name as it goes into a "--" comment line: line breaks written as \n and \r, so that a name
+// cannot end the comment and start a statement of its own.
+std::string CommentSafe(std::string_view name);
 
 std::string DumpHeader(std::string_view database, std::time_t exported_at);
 std::string DumpFooter();

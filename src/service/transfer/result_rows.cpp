@@ -186,9 +186,9 @@ class ServerRows final : public ResultRows {
   void Release() {
     if (stream_ && !finished_) mysql::AbandonStatement(lease_, *stream_);
     stream_.reset();
-    bool killed = watch_ && watch_->fired();
-    watch_.reset();
-    if (killed) lease_.Discard();
+    watch_.reset();  // waits for a kill in progress
+    // Any stop may have sent a kill to this connection; it is not reused then.
+    if (stop_.stop_requested()) lease_.Discard();
   }
 
   std::stop_token stop_;

@@ -17,6 +17,7 @@ import {
   syncBootWindowBackground,
 } from './shell/theme/index.ts';
 import { App } from './shell/App.tsx';
+import { installWindowDrag } from './shell/windowDrag.ts';
 import { ErrorBoundary } from './ui/ErrorBoundary.tsx';
 import { hostServices } from './ui/hostServices.ts';
 import './styles.css';
@@ -74,6 +75,7 @@ function MainView() {
 async function boot() {
   markPlatformFromBrowser();
   suppressNativeContextMenu();
+  installWindowDrag(hostServices);
   installPaletteStyles();
   void syncBootWindowBackground();
 

@@ -216,6 +216,19 @@ void NativeWindow::Handle(const std::string& op, const Json& args, Reply reply) 
       return reply(Json(nullptr));
     }
     if (op == "window.isMaximised") return reply(Json(static_cast<bool>(gtk_window_is_maximized(window))));
+    if (op == "window.startDrag") {
+      // The window has no title bar: the page's top strip asks, on a press, to move it from
+      // where the pointer is now (the button is still held).
+      GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(s->window));
+      GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+      if (pointer != nullptr) {
+        gint x = 0;
+        gint y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        gtk_window_begin_move_drag(window, 1, x, y, GDK_CURRENT_TIME);
+      }
+      return reply(Json(nullptr));
+    }
     if (op == "window.close") {
       reply(Json(nullptr));
       gtk_window_close(window);

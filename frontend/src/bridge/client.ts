@@ -72,6 +72,7 @@ export interface HostOps {
   'window.minimise': { args: []; result: void };
   'window.toggleMaximise': { args: []; result: void };
   'window.isMaximised': { args: []; result: boolean };
+  'window.startDrag': { args: []; result: void };
   'window.close': { args: []; result: void };
   'dialog.openFile': { args: [options: OpenFileOptions]; result: string };
   'dialog.saveFile': { args: [options: SaveFileOptions]; result: string };

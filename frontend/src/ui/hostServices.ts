@@ -15,6 +15,8 @@ export interface HostServices {
   minimise(): Promise<void>;
   toggleMaximise(): Promise<void>;
   isMaximised(): Promise<boolean>;
+  /** Moves the window with the pointer while the button stays pressed. */
+  startWindowDrag(): Promise<void>;
   closeWindow(): Promise<void>;
   /** The chosen path, or "" when the user cancelled. */
   openFile(options?: OpenFileOptions): Promise<string>;
@@ -55,7 +57,9 @@ export function createHostServices(deps: HostServicesDeps = defaultDeps): HostSe
   const isNative = async () => (await env())?.mode === 'native';
   const isWindows = (info: EnvInfo | null) => info?.os === 'windows';
 
-  const windowOp = (op: 'window.show' | 'window.focus' | 'window.minimise' | 'window.toggleMaximise' | 'window.close') =>
+  const windowOp = (
+    op: 'window.show' | 'window.focus' | 'window.minimise' | 'window.toggleMaximise' | 'window.close' | 'window.startDrag',
+  ) =>
     async () => {
       if (await isBrowser()) return;
       await deps.host(op);
@@ -67,6 +71,7 @@ export function createHostServices(deps: HostServicesDeps = defaultDeps): HostSe
     focusWindow: windowOp('window.focus'),
     minimise: windowOp('window.minimise'),
     toggleMaximise: windowOp('window.toggleMaximise'),
+    startWindowDrag: windowOp('window.startDrag'),
     closeWindow: windowOp('window.close'),
     async setBackgroundColour(r, g, b, a) {
       if (await isBrowser()) return;

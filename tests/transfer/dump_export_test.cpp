@@ -6,19 +6,13 @@
 #include <regex>
 #include <sstream>
 
+#include "file_text.h"
 #include "temp_dir.h"
 #include "transfer_test_env.h"
 
 namespace pellory::testing {
 namespace {
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 class DumpExport : public TransferTest {
  protected:

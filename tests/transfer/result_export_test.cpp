@@ -8,19 +8,13 @@
 #include <sstream>
 #include <thread>
 
+#include "file_text.h"
 #include "temp_dir.h"
 #include "transfer_test_env.h"
 
 namespace pellory::testing {
 namespace {
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 std::string Bin(const std::string& base64) {
   return R"({"$binary":")" + base64 + R"(","$encoding":"base64"})";

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "service/sql_text/sql_split.h"
+#include "file_text.h"
 #include "temp_dir.h"
 #include "transfer_test_env.h"
 
@@ -43,13 +44,6 @@ INSERT INTO types (id, ti, si, mi, i, bi, ubi, de, fl, db, bt, d, dt, ts, tm, y,
  '0000-00-00 00:00:00', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
  NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)
 )sql";
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // Columns of a table that hold stored data (for comparing row by row).
 std::vector<std::string> Columns(mysql::Connection& admin, const std::string& db,

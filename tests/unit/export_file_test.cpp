@@ -10,18 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "file_text.h"
 #include "temp_dir.h"
 
 namespace pellory::transfer {
 namespace {
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using testing::Slurp;
 
 void Spit(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;

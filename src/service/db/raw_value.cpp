@@ -80,38 +80,66 @@ Result<std::string> DateTimeText(std::string_view text, const mysql::ColumnInfo&
   return out;
 }
 
-std::string ShortestGeneralText(double value, int bits) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "+inf";
+void AppendShortestGeneralText(std::string& out, double value, int bits) {
+  if (std::isnan(value)) {
+    out += "nan";
+    return;
+  }
+  if (std::isinf(value)) {
+    out += value < 0 ? "-inf" : "+inf";
+    return;
+  }
   char buf[64];
   auto done = bits == 32 ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(value),
                                          std::chars_format::scientific)
                          : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  std::string_view sci(buf, done.ptr - buf);
-  std::size_t e = sci.find('e');
+  std::string_view sci(buf, static_cast<std::size_t>(done.ptr - buf));
+  const std::size_t e = sci.find('e');
   std::string_view mantissa = sci.substr(0, e);
-  int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
-  bool negative = mantissa.starts_with('-');
-  if (negative) mantissa.remove_prefix(1);
-  std::string digits;
-  for (char c : mantissa) {
-    if (c != '.') digits += c;
+  int exponent = 0;
+  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+  if (mantissa.starts_with('-')) {
+    out += '-';
+    mantissa.remove_prefix(1);
   }
-  std::string out = negative ? "-" : "";
+  // The significant digits without the point: "d" or "d.ddd".
+  char digits[32];
+  std::size_t count = 0;
+  for (char c : mantissa) {
+    if (c != '.') digits[count++] = c;
+  }
   if (exponent < -4 || exponent > 5) {
     out += digits[0];
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    out += fmt::format("e{}{:02}", exponent < 0 ? '-' : '+', std::abs(exponent));
-    return out;
+    if (count > 1) {
+      out += '.';
+      out.append(digits + 1, count - 1);
+    }
+    out += exponent < 0 ? "e-" : "e+";
+    int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) out += '0';
+    out += std::to_string(magnitude);
+    return;
   }
   if (exponent < 0) {
-    out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  } else if (static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
-    out += digits + std::string(static_cast<std::size_t>(exponent) + 1 - digits.size(), '0');
-  } else {
-    out += digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
-           digits.substr(static_cast<std::size_t>(exponent) + 1);
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out.append(digits, count);
+    return;
   }
+  const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+  if (whole >= count) {
+    out.append(digits, count);
+    out.append(whole - count, '0');
+  } else {
+    out.append(digits, whole);
+    out += '.';
+    out.append(digits + whole, count - whole);
+  }
+}
+
+std::string ShortestGeneralText(double value, int bits) {
+  std::string out;
+  AppendShortestGeneralText(out, value, bits);
   return out;
 }
 

@@ -36,5 +36,6 @@ Result<std::string> DateTimeText(std::string_view text, const mysql::ColumnInfo&
 // The shortest digits that read back as the same value at `bits` (32 or 64) precision, in
 // plain notation for decimal exponents -4..5, else as d.ddde±XX: 1e+06, 1.234567e+06, 1e-05.
 std::string ShortestGeneralText(double value, int bits);
+void AppendShortestGeneralText(std::string& out, double value, int bits);
 
 }  // namespace pellory::db

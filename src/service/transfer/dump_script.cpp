@@ -1,6 +1,7 @@
 #include "service/transfer/dump_script.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <set>
@@ -145,25 +146,33 @@ std::string QuoteIdentifier(std::string_view name) {
   return out;
 }
 
+// The escape of each byte that needs one, or nullptr; a table keeps the scan of long plain runs
+// tight, which is most of the work of a dump.
+constexpr std::array<const char*, 256> MakeEscapes() {
+  std::array<const char*, 256> escapes{};
+  escapes[static_cast<unsigned char>('\\')] = "\\\\";
+  escapes[0] = "\\0";
+  escapes[static_cast<unsigned char>('\'')] = "''";
+  escapes[static_cast<unsigned char>('\n')] = "\\n";
+  escapes[static_cast<unsigned char>('\r')] = "\\r";
+  escapes[0x1a] = "\\Z";
+  return escapes;
+}
+constexpr std::array<const char*, 256> kEscapes = MakeEscapes();
+
 void AppendDumpStringLiteral(std::string& out, std::string_view bytes) {
   out += '\'';
+  const char* data = bytes.data();
+  const std::size_t size = bytes.size();
   std::size_t run = 0;  // start of the bytes not yet copied
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char* escaped = nullptr;
-    switch (bytes[i]) {
-      case '\\': escaped = "\\\\"; break;
-      case '\0': escaped = "\\0"; break;
-      case '\'': escaped = "''"; break;
-      case '\n': escaped = "\\n"; break;
-      case '\r': escaped = "\\r"; break;
-      case '\x1a': escaped = "\\Z"; break;
-      default: continue;
-    }
-    out.append(bytes.data() + run, i - run);
+  for (std::size_t i = 0; i < size; ++i) {
+    const char* escaped = kEscapes[static_cast<unsigned char>(data[i])];
+    if (escaped == nullptr) continue;
+    out.append(data + run, i - run);
     out += escaped;
     run = i + 1;
   }
-  out.append(bytes.data() + run, bytes.size() - run);
+  out.append(data + run, size - run);
   out += '\'';
 }
 
@@ -199,7 +208,7 @@ Status AppendDumpValueLiteral(std::string& out, const mysql::ColumnInfo& column,
     case db::RawKind::kFloat64: {
       auto v = db::ParseFloat(*raw, column);
       if (!v.ok()) return v.error();
-      out += db::ShortestGeneralText(*v, kind == db::RawKind::kFloat32 ? 32 : 64);
+      db::AppendShortestGeneralText(out, *v, kind == db::RawKind::kFloat32 ? 32 : 64);
       return Ok();
     }
     case db::RawKind::kDateTime: {

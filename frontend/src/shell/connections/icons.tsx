@@ -1,25 +1,10 @@
 // Line icons of the connections pane and dialog (16px grid, stroke follows currentColor).
 
-import type { ReactNode, SVGProps } from 'react';
+import { LineIcon, type LineIconProps } from '../../ui/LineIcon.tsx';
 
-function Icon({ children, size = 14, ...rest }: SVGProps<SVGSVGElement> & { size?: number; children: ReactNode }) {
-  return (
-    <svg
-      width={size}
-      height={size}
-      viewBox="0 0 16 16"
-      fill="none"
-      stroke="currentColor"
-      strokeWidth={1.5}
-      strokeLinecap="round"
-      strokeLinejoin="round"
-      aria-hidden="true"
-      focusable="false"
-      {...rest}
-    >
-      {children}
-    </svg>
-  );
+// This family's size and stroke; a caller may still set either.
+function Icon({ size = 14, strokeWidth = 1.5, ...rest }: LineIconProps) {
+  return <LineIcon size={size} strokeWidth={strokeWidth} {...rest} />;
 }
 
 export const ChevronIcon = (props: { size?: number; className?: string }) => (

@@ -1,25 +1,11 @@
 // Line icons of the window chrome and workspace, drawn on a 16px grid.
 
-import type { ReactNode, SVGProps } from 'react';
+import type { SVGProps } from 'react';
+import { LineIcon, type LineIconProps } from '../../ui/LineIcon.tsx';
 
-function Icon({ children, size = 16, ...rest }: SVGProps<SVGSVGElement> & { size?: number; children: ReactNode }) {
-  return (
-    <svg
-      width={size}
-      height={size}
-      viewBox="0 0 16 16"
-      fill="none"
-      stroke="currentColor"
-      strokeWidth={1.4}
-      strokeLinecap="round"
-      strokeLinejoin="round"
-      aria-hidden="true"
-      focusable="false"
-      {...rest}
-    >
-      {children}
-    </svg>
-  );
+// This family's size and stroke; a caller may still set either.
+function Icon({ size = 16, strokeWidth = 1.4, ...rest }: LineIconProps) {
+  return <LineIcon size={size} strokeWidth={strokeWidth} {...rest} />;
 }
 
 type P = SVGProps<SVGSVGElement> & { size?: number };

@@ -53,6 +53,13 @@ inline void MustRun(mysql::Connection& c, const std::string& sql) {
   }
 }
 
+// Drops and recreates `database` and makes it the connection's current one.
+inline void FreshDatabase(mysql::Connection& c, const std::string& database) {
+  MustRun(c, "DROP DATABASE IF EXISTS " + database);
+  MustRun(c, "CREATE DATABASE " + database);
+  MustRun(c, "USE " + database);
+}
+
 // Connects `service` to `database` as session `id` with the admin login.
 inline ConnectionConfig ConnectOrExit(DBService& service, const mysql::ConnectionParams& admin,
                                       const std::string& id, const std::string& database) {

@@ -30,9 +30,7 @@ int main() {
   const mysql::ConnectionParams admin = AdminParams();
   auto setup = OpenOrExit(admin);
   mysql::Connection& c = *setup;
-  MustRun(c, "DROP DATABASE IF EXISTS " + db);
-  MustRun(c, "CREATE DATABASE " + db);
-  MustRun(c, "USE " + db);
+  FreshDatabase(c, db);
   MustRun(c,
           "CREATE TABLE mixed (id BIGINT PRIMARY KEY, i INT, u BIGINT UNSIGNED, f FLOAT, "
           "d DOUBLE, m DECIMAL(12,2), s VARCHAR(64), t TEXT, dt DATETIME(6), dd DATE, "

@@ -60,9 +60,7 @@ int main(int argc, char** argv) {
   const mysql::ConnectionParams admin = AdminParams();
   auto setup = OpenOrExit(admin);
   mysql::Connection& c = *setup;
-  MustRun(c, "DROP DATABASE IF EXISTS " + db);
-  MustRun(c, "CREATE DATABASE " + db);
-  MustRun(c, "USE " + db);
+  FreshDatabase(c, db);
   MakeTable(c, "mixed", export_rows);
   MakeTable(c, "small", import_rows);
 

@@ -4,16 +4,14 @@
 
 #include <fmt/format.h>
 
-#include "service/db/db_service.h"
 #include "mysql/query_rows.h"
+#include "service/db/db_service.h"
 #include "service/sql_text/sql_split.h"
 #include "service/transfer/dump_script.h"
 #include "service/transfer/export_file.h"
 
 namespace pellory {
 namespace {
-
-constexpr const char* kExportCancelled = "Export cancelled";
 
 // Blank and trimmed by Unicode white space, as names and paths are judged everywhere else.
 bool IsBlank(std::string_view text) {

@@ -1,6 +1,8 @@
 // DBService: running an SQL script on a session, and the small file helpers.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <fmt/format.h>
@@ -11,9 +13,6 @@
 #include "service/sql_text/write_sql.h"
 #include "service/transfer/export_file.h"
 #include "service/transfer/import_channel.h"
-
-#include <cerrno>
-#include <cstring>
 
 namespace pellory {
 namespace {

@@ -105,7 +105,7 @@ ExportFileResult DBService::ExportResultToFile(const CallContext& ctx,
   std::string error;
   if (!written.ok()) {
     const bool cancelled = export_stop.stop_requested();
-    error = cancelled ? "Export cancelled" : written.error().message;
+    error = cancelled ? kExportCancelled : written.error().message;
     EmitProgress({id, cancelled ? "cancelled" : "error", rows, error});
   } else {
     EmitProgress({id, "done", rows, fmt::format("Exported {} rows", rows)});

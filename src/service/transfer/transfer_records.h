@@ -10,6 +10,8 @@
 namespace pellory {
 
 inline constexpr const char* kExportProgressEvent = "export-progress";
+// The error of every file export that was cancelled, and the message of its last event.
+inline constexpr const char* kExportCancelled = "Export cancelled";
 
 struct ExportProgressEvent {
   std::string exportId;

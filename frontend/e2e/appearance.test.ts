@@ -220,6 +220,8 @@ test('system mode follows the operating system preference without a restart', as
 
   // A reload in system mode on a dark system boots dark straight away.
   await page.evaluate(() => window.__pellory.settings.getState().setThemeMode('system'));
+  // The backend's copy wins at start, so let the save land before reloading.
+  await expect.poll(() => savedBlob(page, 'editor_settings.json').then((text) => JSON.parse(text))).toMatchObject({ themeMode: 'system' });
   await page.reload();
   await page.waitForFunction(() => window.__pellory?.settings.getState().loaded === true);
   expect((await rootLook(page)).classes).toStrictEqual(['dark', 'theme-jetbrains']);

@@ -48,6 +48,20 @@ TEST(ExportFile, WritesNewFileAndReplacesOldKeepingItsMode) {
   std::string big(3 * ExportSink::kBufferSize + 17, 'x');  // several buffer flushes
   ASSERT_TRUE(WriteExportFile({}, target.string(), Text(big)).ok());
   EXPECT_EQ(Slurp(target), big);
+
+  // Many uneven pieces past two early write-out steps arrive whole and in order.
+  std::string expected;
+  ASSERT_TRUE(WriteExportFile({}, target.string(), [&](ExportSink& sink) {
+                while (expected.size() < 2 * ExportSink::kWritebackStep + 4321) {
+                  std::string piece =
+                      std::to_string(expected.size()) + ";" +
+                      std::string(expected.size() % 997, 'a' + expected.size() % 26);
+                  expected += piece;
+                  if (Status s = sink.Write(piece); !s.ok()) return s;
+                }
+                return Ok();
+              }).ok());
+  EXPECT_TRUE(Slurp(target) == expected);
   ASSERT_EQ(::stat(target.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
   EXPECT_TRUE(Others(temp.path(), "dump.sql").empty());

@@ -78,8 +78,20 @@ Status ExportSink::Flush() {
     }
     done += static_cast<std::size_t>(n);
   }
+  written_ += done;
   buffer_.clear();
+  StartWriteback();
   return Ok();
+}
+
+void ExportSink::StartWriteback() {
+#ifdef __linux__
+  if (written_ - handed_to_disk_ < kWritebackStep) return;
+  // Only starts the write-out; a failure here shows again at the final fsync.
+  ::sync_file_range(fd_, static_cast<off_t>(handed_to_disk_),
+                    static_cast<off_t>(written_ - handed_to_disk_), SYNC_FILE_RANGE_WRITE);
+  handed_to_disk_ = written_;
+#endif
 }
 
 Status WriteExportFile(std::stop_token stop, const std::string& path,

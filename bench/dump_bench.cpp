@@ -22,8 +22,6 @@ using namespace pellory::bench;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-
-
 template <typename Body>
 double Seconds(Body&& body) {
   auto start = Clock::now();

@@ -53,30 +53,49 @@ Result<double> ParseFloat(std::string_view text, const mysql::ColumnInfo& column
   return value;
 }
 
-Result<std::string> DateTimeText(std::string_view text, const mysql::ColumnInfo& column) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  std::string fraction;
+Status AppendDateTimeText(std::string& out, std::string_view text,
+                          const mysql::ColumnInfo& column) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ignored = 0;
+  std::string_view fraction;
   bool ok = ReadDigits(text, 0, 4, y) && text.size() >= 10 && text[4] == '-' &&
             ReadDigits(text, 5, 2, mo) && text[7] == '-' && ReadDigits(text, 8, 2, d);
   if (ok && text.size() > 10) {
     ok = text.size() >= 19 && text[10] == ' ' && ReadDigits(text, 11, 2, h) && text[13] == ':' &&
          ReadDigits(text, 14, 2, mi) && text[16] == ':' && ReadDigits(text, 17, 2, s);
     if (ok && text.size() > 19) {
-      ok = text[19] == '.' && text.size() <= 26;
-      fraction = std::string(text.substr(20));
-      int ignored = 0;
-      ok = ok && ReadDigits(fraction, 0, fraction.size(), ignored);
+      fraction = text.substr(20);
+      ok =
+          text[19] == '.' && text.size() <= 26 && ReadDigits(fraction, 0, fraction.size(), ignored);
     }
   }
   if (!ok) {
     return Error{fmt::format("column {}: cannot read \"{}\" as a date-time", column.name, text)};
   }
-  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
   bool zero = (y == 0 && mo == 0 && d == 0) || (y == 1 && mo == 1 && d == 1);
-  if (zero && h == 0 && mi == 0 && s == 0 && fraction.empty())
-    return std::string("0000-00-00 00:00:00");
-  std::string out = fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", y, mo, d, h, mi, s);
-  if (!fraction.empty()) out += "." + fraction;
+  if (zero && h == 0 && mi == 0 && s == 0 && fraction.empty()) {
+    out += "0000-00-00 00:00:00";
+    return Ok();
+  }
+  // The fields were read at their fixed widths, so the server's digits are already the layout.
+  if (text.size() == 10) {
+    out += text;
+    out += " 00:00:00";
+  } else {
+    out += text.substr(0, 19);
+  }
+  if (!fraction.empty()) {
+    out += '.';
+    out += fraction;
+  }
+  return Ok();
+}
+
+Result<std::string> DateTimeText(std::string_view text, const mysql::ColumnInfo& column) {
+  std::string out;
+  if (Status appended = AppendDateTimeText(out, text, column); !appended.ok()) {
+    return appended.error();
+  }
   return out;
 }
 
@@ -90,14 +109,16 @@ void AppendShortestGeneralText(std::string& out, double value, int bits) {
     return;
   }
   char buf[64];
-  auto done = bits == 32 ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(value),
-                                         std::chars_format::scientific)
-                         : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  auto done = bits == 32
+                  ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(value),
+                                  std::chars_format::scientific)
+                  : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
   std::string_view sci(buf, static_cast<std::size_t>(done.ptr - buf));
   const std::size_t e = sci.find('e');
   std::string_view mantissa = sci.substr(0, e);
   int exponent = 0;
-  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
+                  exponent);
   if (mantissa.starts_with('-')) {
     out += '-';
     mantissa.remove_prefix(1);

@@ -32,6 +32,7 @@ Result<double> ParseFloat(std::string_view text, const mysql::ColumnInfo& column
 // "YYYY-MM-DD HH:MM:SS[.f]": fraction without trailing zeros, the zero value (also
 // 0001-01-01 00:00:00, which the client library cannot tell apart) as "0000-00-00 00:00:00".
 Result<std::string> DateTimeText(std::string_view text, const mysql::ColumnInfo& column);
+Status AppendDateTimeText(std::string& out, std::string_view text, const mysql::ColumnInfo& column);
 
 // The shortest digits that read back as the same value at `bits` (32 or 64) precision, in
 // plain notation for decimal exponents -4..5, else as d.ddde±XX: 1e+06, 1.234567e+06, 1e-05.

@@ -78,8 +78,8 @@ TableBlockOutcome StreamRows(std::stop_token stop, mysql::Lease& lease, const st
     return outcome;
   }
   if (!stream.ok()) {
-    outcome.status = Error{fmt::format("failed to export table {}: {}", table,
-                                       stream.error().message)};
+    outcome.status =
+        Error{fmt::format("failed to export table {}: {}", table, stream.error().message)};
     return outcome;
   }
   std::vector<std::size_t> exported;
@@ -90,8 +90,8 @@ TableBlockOutcome StreamRows(std::stop_token stop, mysql::Lease& lease, const st
     exported.push_back(i);
     names.push_back(QuoteIdentifier(name));
   }
-  const std::string prefix = fmt::format("INSERT INTO {} ({}) VALUES (", QuoteIdentifier(table),
-                                         fmt::join(names, ", "));
+  const std::string prefix =
+      fmt::format("INSERT INTO {} ({}) VALUES (", QuoteIdentifier(table), fmt::join(names, ", "));
   auto last_report = std::chrono::steady_clock::now();
   std::string line;
   for (;;) {
@@ -113,8 +113,8 @@ TableBlockOutcome StreamRows(std::stop_token stop, mysql::Lease& lease, const st
       Status literal = AppendDumpValueLiteral(line, stream->columns()[i], stream->value(i));
       if (!literal.ok()) {
         mysql::AbandonStatement(lease, *stream);
-        outcome.status = Error{fmt::format("failed to scan table {}: {}", table,
-                                           literal.error().message)};
+        outcome.status =
+            Error{fmt::format("failed to scan table {}: {}", table, literal.error().message)};
         return outcome;
       }
     }
@@ -146,8 +146,8 @@ std::string QuoteIdentifier(std::string_view name) {
   return out;
 }
 
-// The escape of each byte that needs one, or nullptr; a table keeps the scan of long plain runs
-// tight, which is most of the work of a dump.
+// The two-byte escape of each byte that needs one, or nullptr; a table keeps the scan of long
+// plain runs tight, which is most of the work of a dump.
 constexpr std::array<const char*, 256> MakeEscapes() {
   std::array<const char*, 256> escapes{};
   escapes[static_cast<unsigned char>('\\')] = "\\\\";
@@ -169,7 +169,7 @@ void AppendDumpStringLiteral(std::string& out, std::string_view bytes) {
     const char* escaped = kEscapes[static_cast<unsigned char>(data[i])];
     if (escaped == nullptr) continue;
     out.append(data + run, i - run);
-    out += escaped;
+    out.append(escaped, 2);
     run = i + 1;
   }
   out.append(data + run, size - run);
@@ -212,10 +212,8 @@ Status AppendDumpValueLiteral(std::string& out, const mysql::ColumnInfo& column,
       return Ok();
     }
     case db::RawKind::kDateTime: {
-      auto text = db::DateTimeText(*raw, column);
-      if (!text.ok()) return text.error();
       out += '\'';
-      out += *text;
+      if (Status text = db::AppendDateTimeText(out, *raw, column); !text.ok()) return text;
       out += '\'';
       return Ok();
     }
@@ -278,8 +276,8 @@ TableBlockOutcome WriteTableBlock(std::stop_token stop, mysql::Pool& pool, std::
   }
   auto lease = pool.Acquire();
   if (!lease.ok()) {
-    outcome.status = Error{fmt::format("failed to read schema for table {}: {}", table,
-                                       lease.error().message)};
+    outcome.status =
+        Error{fmt::format("failed to read schema for table {}: {}", table, lease.error().message)};
     return outcome;
   }
   std::optional<mysql::KillOnStop> watch(std::in_place, stop, *lease);

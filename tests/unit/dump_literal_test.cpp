@@ -70,6 +70,8 @@ TEST(DumpLiteral, ValuesByColumnType) {
       {Column(MYSQL_TYPE_DATETIME), "2024-01-02 03:04:05.120000", "'2024-01-02 03:04:05.12'"},
       {Column(MYSQL_TYPE_TIMESTAMP), "2024-01-02 03:04:05.000000", "'2024-01-02 03:04:05'"},
       {Column(MYSQL_TYPE_DATE), "2024-02-29", "'2024-02-29 00:00:00'"},
+      {Column(MYSQL_TYPE_DATE), "0000-00-00", "'0000-00-00 00:00:00'"},
+      {Column(MYSQL_TYPE_DATETIME), "0000-00-00 00:00:00.000100", "'0000-00-00 00:00:00.0001'"},
       {Column(MYSQL_TYPE_TIME), "-838:59:59", "'-838:59:59'"},
       {Column(MYSQL_TYPE_BIT), std::string("\x01\x00", 2), "'\x01\\0'"},
   };
@@ -78,9 +80,24 @@ TEST(DumpLiteral, ValuesByColumnType) {
     ASSERT_TRUE(literal.ok()) << literal.error().message;
     EXPECT_EQ(*literal, c.literal) << c.raw.value_or("NULL");
   }
-  auto bad = DumpValueLiteral(Column(MYSQL_TYPE_LONG), std::string("12x"));
-  ASSERT_FALSE(bad.ok());
-  EXPECT_EQ(bad.error().message, "column c: cannot read \"12x\" as an integer");
+  struct Bad {
+    mysql::ColumnInfo column;
+    std::string raw;
+    const char* error;
+  } bad_cases[] = {
+      {Column(MYSQL_TYPE_LONG), "12x", "column c: cannot read \"12x\" as an integer"},
+      {Column(MYSQL_TYPE_DATETIME), "2024-01-02 03:04",
+       "column c: cannot read \"2024-01-02 03:04\" as a date-time"},
+      {Column(MYSQL_TYPE_DATETIME), "2024-01-02T03:04:05",
+       "column c: cannot read \"2024-01-02T03:04:05\" as a date-time"},
+      {Column(MYSQL_TYPE_DATETIME), "2024-01-02 03:04:05.1234567",
+       "column c: cannot read \"2024-01-02 03:04:05.1234567\" as a date-time"},
+  };
+  for (const auto& c : bad_cases) {
+    auto bad = DumpValueLiteral(c.column, c.raw);
+    ASSERT_FALSE(bad.ok()) << c.raw;
+    EXPECT_EQ(bad.error().message, c.error);
+  }
 }
 
 TEST(DumpLiteral, ShortestGeneralText) {

@@ -27,6 +27,7 @@ const dist = resolve(option('dist', process.env.PELLORY_ASSETS_DIR ?? join(repo,
 const runs = Math.max(1, Number(option('runs', '10')));
 const chromiumPath = process.env.PELLORY_CHROMIUM || '/usr/bin/chromium';
 const PAINT_MARK = 'pellory:main-view-painted';
+const QUIET_START_MS = 2500;
 
 /** Size of the given scripts of the build, raw and gzip. */
 function bundleSize(paths) {
@@ -93,7 +94,10 @@ async function main() {
         // A fresh context per run: no cache, no local storage, like a first start.
         const context = await browser.newContext();
         const page = await context.newPage();
-        await page.goto(url);
+        // Nothing of ours runs in the page while it starts: scripts the driver injects to poll
+        // would take main-thread time from the start-up being measured.
+        await page.goto(url, { waitUntil: 'commit' });
+        await page.waitForTimeout(QUIET_START_MS);
         await page.waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, PAINT_MARK, { timeout: 30_000 });
         const timing = await page.evaluate((mark) => {
           const paintEntry = performance.getEntriesByName('first-contentful-paint')[0];

@@ -5,10 +5,14 @@ import { openApp } from './pageApi.ts';
 test('boots from the token URL, drops the token and reaches the backend', async ({ page, backend }) => {
   const pageErrors: string[] = [];
   page.on('pageerror', (error) => pageErrors.push(error.message));
+  const sockets: string[] = [];
+  page.on('websocket', (socket) => sockets.push(socket.url()));
 
   await openApp(page, backend.url);
   await expect(page.getByTestId('welcome-screen')).toBeVisible();
   expect(await page.evaluate(() => window.__pellory.UpdateService.GetAppVersion())).toBe('3.4.0');
+  // The socket the start-up script opened is the one the UI goes on using.
+  expect(sockets).toStrictEqual([`${backend.origin.replace(/^http/, 'ws')}/bridge`]);
   expect(new URL(page.url()).searchParams.has('token')).toBe(false);
   expect(new URL(page.url()).origin).toBe(backend.origin);
   expect(pageErrors).toStrictEqual([]);

@@ -1,6 +1,8 @@
 // The page's side of the bridge: one WebSocket to /bridge carrying calls to bound
 // methods, their cancellation, backend events and the native shell's host operations.
 
+import { adoptEarlySocket } from './earlySocket.ts';
+
 export interface CancellablePromise<T> extends Promise<T> {
   /** Rejects at once with a CancelError and asks the backend to stop the call. */
   cancel(reason?: unknown): void;
@@ -95,6 +97,8 @@ export interface BridgeSocket {
 export type SocketFactory = (url: string, handlers: SocketHandlers) => BridgeSocket;
 
 export const browserSocketFactory: SocketFactory = (url, handlers) => {
+  const early = adoptEarlySocket(url, handlers);
+  if (early) return early;
   const ws = new WebSocket(url);
   ws.onopen = () => handlers.onOpen();
   ws.onmessage = (event: MessageEvent) => {

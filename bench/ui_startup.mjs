@@ -2,8 +2,10 @@
 //
 // Starts the backend in browser mode with a fresh data directory per run, serving the UI from
 // --dist, opens it in Debian's Chromium and reports the time from navigation start to the first
-// paint of the main view (the page's "pellory:main-view-painted" mark), plus the size of all the
-// JavaScript the page fetched before that paint (raw and gzip).
+// paint of the main view (the page's "pellory:main-view-painted" mark) and to the window shown
+// ("pellory:window-shown"; a browser has no hidden window, so there it is the moment the UI would
+// have asked the host to show it), plus the size of all the JavaScript the page fetched before
+// that paint (raw and gzip). The mark names are in frontend/src/shell/startupMarks.ts.
 
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
@@ -27,6 +29,7 @@ const dist = resolve(option('dist', process.env.PELLORY_ASSETS_DIR ?? join(repo,
 const runs = Math.max(1, Number(option('runs', '10')));
 const chromiumPath = process.env.PELLORY_CHROMIUM || '/usr/bin/chromium';
 const PAINT_MARK = 'pellory:main-view-painted';
+const SHOWN_MARK = 'pellory:window-shown';
 const QUIET_START_MS = 2500;
 
 /** Size of the given scripts of the build, raw and gzip. */
@@ -84,6 +87,7 @@ async function main() {
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
   });
   const painted = [];
+  const shown = [];
   const loadedBeforePaint = new Set();
   const firstContentfulPaint = [];
   try {
@@ -99,7 +103,7 @@ async function main() {
         await page.goto(url, { waitUntil: 'commit' });
         await page.waitForTimeout(QUIET_START_MS);
         await page.waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, PAINT_MARK, { timeout: 30_000 });
-        const timing = await page.evaluate((mark) => {
+        const timing = await page.evaluate(([mark, shownMark]) => {
           const paintEntry = performance.getEntriesByName('first-contentful-paint')[0];
           const paintedAt = performance.getEntriesByName(mark)[0].startTime;
           // Every script the page fetched before the main view was painted (entry and chunks).
@@ -107,10 +111,12 @@ async function main() {
             .getEntriesByType('resource')
             .filter((entry) => entry.startTime < paintedAt && new URL(entry.name).pathname.endsWith('.js'))
             .map((entry) => new URL(entry.name).pathname);
-          return { painted: paintedAt, fcp: paintEntry ? paintEntry.startTime : NaN, scripts };
-        }, PAINT_MARK);
+          const shownEntry = performance.getEntriesByName(shownMark)[0];
+          return { painted: paintedAt, shown: shownEntry ? shownEntry.startTime : NaN, fcp: paintEntry ? paintEntry.startTime : NaN, scripts };
+        }, [PAINT_MARK, SHOWN_MARK]);
         for (const script of timing.scripts) loadedBeforePaint.add(script);
         painted.push(timing.painted);
+        if (Number.isFinite(timing.shown)) shown.push(timing.shown);
         if (Number.isFinite(timing.fcp)) firstContentfulPaint.push(timing.fcp);
         await context.close();
       } finally {
@@ -121,12 +127,13 @@ async function main() {
     await browser.close();
   }
   const round = (value) => Math.round(value * 10) / 10;
+  const rounded = (values) =>
+    values.length ? Object.fromEntries(Object.entries(summary(values)).map(([key, value]) => [key, round(value)])) : null;
   const report = {
     runs,
-    mainViewPaintedMs: Object.fromEntries(Object.entries(summary(painted)).map(([key, value]) => [key, round(value)])),
-    firstContentfulPaintMs: firstContentfulPaint.length
-      ? Object.fromEntries(Object.entries(summary(firstContentfulPaint)).map(([key, value]) => [key, round(value)]))
-      : null,
+    mainViewPaintedMs: rounded(painted),
+    windowShownMs: rounded(shown),
+    firstContentfulPaintMs: rounded(firstContentfulPaint),
     initialJs: (({ files, raw, gzip }) => ({ files, rawBytes: raw, gzipBytes: gzip }))(bundleSize(loadedBeforePaint)),
   };
   console.log(JSON.stringify(report, null, 2));

@@ -17,14 +17,13 @@ import {
   syncBootWindowBackground,
 } from './shell/theme/index.ts';
 import { App } from './shell/App.tsx';
+import { MAIN_VIEW_PAINTED_MARK } from './shell/startupMarks.ts';
 import { installWindowDrag } from './shell/windowDrag.ts';
 import { ErrorBoundary } from './ui/ErrorBoundary.tsx';
 import { hostServices } from './ui/hostServices.ts';
 import './styles.css';
 import './shell/theme/theme.css';
 
-/** Set once the main view has been painted; the start-up benchmark waits for it. */
-const MAIN_VIEW_PAINTED_MARK = 'pellory:main-view-painted';
 
 // End-to-end tests drive the bridge and the settings through this handle. It grants nothing
 // new: any script running in this page could import the same modules.

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { EnvInfo } from '../../bridge/client.ts';
+import { WINDOW_SHOWN_MARK } from '../startupMarks.ts';
 import { createWindowShower, syncWindowBackground, type ThemeHost } from './themeSync.ts';
 
 function fakeHost(env: EnvInfo | null | Error) {
@@ -66,6 +67,22 @@ describe('first show of the window', () => {
     const { host, calls } = fakeHost(browser);
     await createWindowShower(host, noDocument)({ themeMode: 'dark', themePalette: 'pearl' });
     expect(calls).toStrictEqual([]);
+  });
+
+  it.each([
+    ['inside the host', native, ['show', 'focus (marked)', 'marks: 1']],
+    ['in a browser tab', browser, ['marks: 1']],
+  ] as const)('marks the window shown once %s, before focusing it', async (_name, env, expected) => {
+    performance.clearMarks(WINDOW_SHOWN_MARK);
+    const marks = () => performance.getEntriesByName(WINDOW_SHOWN_MARK).length;
+    const { host, calls } = fakeHost(env);
+    host.showWindow = async () => void calls.push(marks() === 0 ? 'show' : 'show (marked)');
+    host.focusWindow = async () => void calls.push(marks() === 1 ? 'focus (marked)' : 'focus');
+    const show = createWindowShower(host, noDocument);
+    await show({ themeMode: 'light', themePalette: 'zinc' });
+    await show({ themeMode: 'light', themePalette: 'zinc' });
+    calls.push(`marks: ${marks()}`);
+    expect(calls.filter((call) => !call.startsWith('colour'))).toStrictEqual(expected);
   });
 
   it('swallows a refusing window', async () => {

@@ -17,6 +17,7 @@ import {
   windowBackgroundColour,
 } from './appearance.ts';
 import type { Appearance, PaletteId } from './palettes.ts';
+import { WINDOW_SHOWN_MARK } from '../startupMarks.ts';
 
 export const WINDOW_APPEARANCE_KEY = 'window-appearance.json';
 
@@ -148,11 +149,14 @@ export function createWindowShower(host: ThemeHost = defaultThemeHost, doc?: Doc
     if (shown) return;
     shown = true;
     try {
-      if (!(await runsInHost(host))) return;
-      const appearance = resolveAppearance(settings.themeMode, prefersDark);
-      await syncWindowBackground(host, doc ?? document, settings.themePalette, appearance);
-      await host.showWindow();
-      await host.focusWindow();
+      const inHost = await runsInHost(host);
+      if (inHost) {
+        const appearance = resolveAppearance(settings.themeMode, prefersDark);
+        await syncWindowBackground(host, doc ?? document, settings.themePalette, appearance);
+        await host.showWindow();
+      }
+      performance.mark(WINDOW_SHOWN_MARK);
+      if (inHost) await host.focusWindow();
     } catch {
       /* nothing more can be done about a window that refuses */
     }

@@ -23,6 +23,26 @@ export interface Backend {
   stop(): Promise<void>;
 }
 
+/** What tools/test-servers.sh tells about its throw-away MariaDB and sshd. */
+export type ServerVariable =
+  | 'PELLORY_TEST_MYSQL_HOST'
+  | 'PELLORY_TEST_MYSQL_PORT'
+  | 'PELLORY_TEST_MYSQL_USER'
+  | 'PELLORY_TEST_MYSQL_PASSWORD'
+  | 'PELLORY_TEST_MYSQL_DATABASE'
+  | 'PELLORY_TEST_SSH_HOST'
+  | 'PELLORY_TEST_SSH_PORT'
+  | 'PELLORY_TEST_SSH_USER'
+  | 'PELLORY_TEST_SSH_PASSWORD'
+  | 'PELLORY_TEST_SSH_KEY_ED25519'
+  | 'PELLORY_TEST_SSH_KNOWN_HOSTS';
+
+export function server(name: ServerVariable): string {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set: run through tools/test-servers.sh`);
+  return value;
+}
+
 export function requireEnv(name: 'PELLORY_TEST_HOST_BIN' | 'PELLORY_BIN'): string {
   const value = process.env[name];
   if (!value) throw new Error(`${name} is not set`);

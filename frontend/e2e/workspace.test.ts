@@ -6,34 +6,22 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from '@playwright/test';
 import type { ConnectionConfig } from '../src/bridge/records.ts';
-import { expect, requireEnv, startBackend, test } from './backend.ts';
+import { newConnectionDraft } from '../src/shell/connections/connectionRecord.ts';
+import { expect, requireEnv, server, startBackend, test } from './backend.ts';
 import { openApp } from './pageApi.ts';
 
 const SHOTS = '/tmp/shots-b';
 const CONNECTION_NAME = 'Workspace DB';
 
-function server(name: 'PELLORY_TEST_MYSQL_HOST' | 'PELLORY_TEST_MYSQL_PORT' | 'PELLORY_TEST_MYSQL_USER' | 'PELLORY_TEST_MYSQL_PASSWORD' | 'PELLORY_TEST_MYSQL_DATABASE'): string {
-  const value = process.env[name];
-  if (!value) throw new Error(`${name} is not set: run through tools/test-servers.sh`);
-  return value;
-}
-
 function savedConnection(extra: Partial<ConnectionConfig> = {}): ConnectionConfig {
   return {
+    ...newConnectionDraft(CONNECTION_NAME),
     id: '1700000000001',
-    name: CONNECTION_NAME,
     host: server('PELLORY_TEST_MYSQL_HOST'),
     port: server('PELLORY_TEST_MYSQL_PORT'),
     user: server('PELLORY_TEST_MYSQL_USER'),
     password: server('PELLORY_TEST_MYSQL_PASSWORD'),
-    dbname: '',
     color: '#8b5cf6',
-    useSsh: false,
-    sshHost: '',
-    sshPort: '22',
-    sshUser: '',
-    sshKeyPath: '',
-    sshPassword: '',
     ...extra,
   };
 }

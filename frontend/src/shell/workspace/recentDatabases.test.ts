@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ConnectionConfig } from '../../bridge/records.ts';
+import { newConnectionDraft } from '../connections/connectionRecord.ts';
 import {
   RECENT_DATABASES_PER_CONNECTION,
   isMissingDatabaseError,
@@ -11,22 +12,7 @@ import {
 } from './recentDatabases.ts';
 
 function connection(id: string, extra: Partial<ConnectionConfig> = {}): ConnectionConfig {
-  return {
-    id,
-    name: `conn ${id}`,
-    host: '127.0.0.1',
-    port: '3306',
-    user: 'root',
-    password: '',
-    dbname: '',
-    useSsh: false,
-    sshHost: '',
-    sshPort: '22',
-    sshUser: '',
-    sshKeyPath: '',
-    sshPassword: '',
-    ...extra,
-  };
+  return { ...newConnectionDraft(`conn ${id}`), id, ...extra };
 }
 
 describe('withRecentDatabase', () => {

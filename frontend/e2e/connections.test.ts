@@ -3,26 +3,7 @@
 
 import { mkdirSync } from 'node:fs';
 import type { Locator, Page } from '@playwright/test';
-import { expect, test } from './backend.ts';
-
-type ServerVariable =
-  | 'PELLORY_TEST_MYSQL_HOST'
-  | 'PELLORY_TEST_MYSQL_PORT'
-  | 'PELLORY_TEST_MYSQL_USER'
-  | 'PELLORY_TEST_MYSQL_PASSWORD'
-  | 'PELLORY_TEST_MYSQL_DATABASE'
-  | 'PELLORY_TEST_SSH_HOST'
-  | 'PELLORY_TEST_SSH_PORT'
-  | 'PELLORY_TEST_SSH_USER'
-  | 'PELLORY_TEST_SSH_PASSWORD'
-  | 'PELLORY_TEST_SSH_KEY_ED25519'
-  | 'PELLORY_TEST_SSH_KNOWN_HOSTS';
-
-function server(name: ServerVariable): string {
-  const value = process.env[name];
-  if (!value) throw new Error(`${name} is not set: run through tools/test-servers.sh`);
-  return value;
-}
+import { expect, server, test } from './backend.ts';
 
 // The backend checks tunnel host keys against this file; the backend fixture passes
 // this process's environment on.
@@ -134,9 +115,12 @@ test.describe('connections', () => {
     await connectionRow(page, 'Local MariaDB').click();
     await expect(databaseRow(page, 'Local MariaDB', db.database)).toBeVisible();
     const names = await page.getByTestId('database-row').allTextContents();
-    expect(names).toHaveLength(found);
+    // Other tests create and drop databases on the same server meanwhile, so the list is
+    // checked against its own badge rather than the number the test reported earlier.
+    expect(found).toBeGreaterThan(0);
+    expect(names).toEqual(expect.arrayContaining(['information_schema', 'mysql', db.database]));
     expect(names).toEqual([...names].sort((a, b) => a.localeCompare(b, undefined, { sensitivity: 'base' })));
-    await expect(row.getByTestId('connection-db-count')).toHaveText(String(found));
+    await expect(row.getByTestId('connection-db-count')).toHaveText(String(names.length));
 
     // The filter narrows to matching databases and marks the match.
     const search = pane.getByTestId('connections-search');
@@ -150,7 +134,7 @@ test.describe('connections', () => {
     await expect(pane.getByTestId('connections-count')).toHaveText('0');
     await pane.getByTestId('connections-search-clear').click();
     await expect(search).toHaveValue('');
-    await expect(page.getByTestId('database-row')).toHaveCount(found);
+    await expect(page.getByTestId('database-row')).toHaveCount(names.length);
 
     // A click on a database opens it as a project; its row becomes the active one.
     await expect(pane.getByTestId('connections-locate')).toBeDisabled();

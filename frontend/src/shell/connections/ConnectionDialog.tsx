@@ -66,9 +66,12 @@ function TextField({
           const next = event.target.value;
           if (next === '' && onEmpty !== undefined) {
             updateDraft({ [field]: onEmpty } as Partial<ConnectionConfig>);
-            // Selected, so the next key press replaces the restored value.
+            // Selected, so the next key press replaces the restored value; unless the focus has
+            // moved on meanwhile, which select() would pull back here.
             const input = event.target;
-            requestAnimationFrame(() => input.select());
+            requestAnimationFrame(() => {
+              if (input.ownerDocument.activeElement === input) input.select();
+            });
             return;
           }
           updateDraft({ [field]: next } as Partial<ConnectionConfig>);

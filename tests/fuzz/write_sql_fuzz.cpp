@@ -1,7 +1,7 @@
-// Write-guard invariants for any input: stripping leaves no quote or comment opener, never grows
-// the text and is idempotent; a statement classifies the same inside a text as alone; a leading
-// read statement changes nothing and a leading write always makes a write; the read-only check
-// agrees with the classification.
+// Write-guard invariants for any input: stripping leaves no quote, "#" or "/*" and never grows
+// the text (a "--" may stay: before a replaced literal it is code to the server); a write
+// statement makes its text a write; a leading read statement hides no write and a leading write
+// always makes a write; the read-only check agrees with the classification.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,15 +26,14 @@ void Require(bool ok, const char* what) {
 void CheckStrip(std::string_view text) {
   StrippedSQL detected = StripSQLCommentsAndLiterals(text, true);
   StrippedSQL plain = StripSQLCommentsAndLiterals(text, false);
+  StrippedSQL verbatim = StripSQLCommentsAndLiterals(text, false, Escapes::kNone);
+  Require(verbatim.text.size() <= text.size(), "stripping without escapes grew the text");
   Require(detected.text == plain.text, "detection changes the stripped text");
   Require(!plain.executable_comment, "executable comment reported without detection");
   Require(plain.text.size() <= text.size(), "stripping grew the text");
   std::string_view out = plain.text;
   Require(out.find_first_of("'\"`#") == std::string_view::npos, "quote or # left");
-  Require(out.find("--") == std::string_view::npos, "line comment left");
   Require(out.find("/*") == std::string_view::npos, "block comment left");
-  StrippedSQL twice = StripSQLCommentsAndLiterals(out, true);
-  Require(twice.text == out && !twice.executable_comment, "stripping is not idempotent");
 }
 
 }  // namespace
@@ -51,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!statements.empty()) {
     bool any = false;
     for (std::string_view statement : statements) any = any || IsWriteSQLStatement(statement);
-    Require(any == write, "text and its statements disagree");
-    Require(IsWriteSQL("SELECT 1;" + std::string(text)) == write, "a leading read changed it");
+    Require(!any || write, "a write statement was missed");
+    Require(!write || IsWriteSQL("SELECT 1;" + std::string(text)), "a leading read hid a write");
   }
   Require(IsWriteSQL("DROP TABLE t;" + std::string(text)), "a leading write was missed");
   (void)ContainsDangerousSQLKeyword(text);

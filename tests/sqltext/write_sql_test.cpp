@@ -72,9 +72,22 @@ TEST(WriteSql, ClassifiesTexts) {
       {"DROP TABLE t; SELECT 1", true},
       {"SELECT 5--1; DELETE FROM t", true},
       {"SELECT 1 -- c;\n; DELETE FROM t", true},
-      // The guard's literal ends after the backslash; the rest is code.
+      // A backslash may or may not escape (sql_mode): a write under either reading is a write.
       {"SELECT 'it\\'s drop'", true},
       {"SELECT 'it\\'s fine'", false},
+      {"SELECT 'a\\'' INTO OUTFILE '/tmp/y' -- '", true},
+      {"SELECT 'a\\'' INTO DUMPFILE '/tmp/y' -- '", true},
+      {"SELECT \"a\\\"\" INTO OUTFILE '/tmp/y' -- \"", true},
+      {"SELECT 'a\\' INTO OUTFILE '/tmp/y' -- '", true},
+      {"SELECT 'a\\'' UNION SELECT 1 FROM t; DROP TABLE t -- '", true},
+      // "--" without a blank after it is no comment to the server.
+      {"SELECT 1--1 INTO OUTFILE '/tmp/x'", true},
+      {"SELECT 1 --\tINTO OUTFILE 'x'", false},
+      {"SELECT 1 --\x01INTO OUTFILE 'x'", false},
+      {"SELECT 1 --", false},
+      {"SELECT 1 --\x7f'\nINTO OUTFILE '/tmp/x'", true},
+      // Cut into statements where the server sees a comment: the whole text counts.
+      {"SELECT 1 --\v; SELECT '\nINTO OUTFILE '/tmp/x'", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsWriteSQL(c.text), c.write) << c.text;
@@ -108,11 +121,15 @@ TEST(WriteSql, StripsCommentsAndLiterals) {
     bool detect;
     std::string stripped;
     bool executable;
+    Escapes escapes = Escapes::kBackslash;
   };
   const Case cases[] = {
       {"SELECT 1", true, "SELECT 1", false},
       {"a -- c\nb", true, "a  b", false},
-      {"a--c\nb", true, "a b", false},
+      {"a--c\nb", true, "a--c\nb", false},
+      {"a--\x7f\nb", true, "a b", false},
+      {"a--\x1f\nb", true, "a b", false},
+      {"a--", true, "a", false},
       {"a#c", true, "a", false},
       {"a/* x */b", true, "a b", false},
       {"a/* x", true, "a", false},
@@ -123,7 +140,12 @@ TEST(WriteSql, StripsCommentsAndLiterals) {
       {"`x`.`y`", true, "   .   ", false},
       {"'é€'", true, "    ", false},
       {"'\xE2\x80'", true, "    ", false},  // invalid bytes count one each
-      {"'it\\'s'", true, "     s ", false},
+      {"'it\\'s'", true, "       ", false},
+      {"'it\\'s'", true, "     s ", false, Escapes::kNone},
+      {"'\\\\'x'", true, "    x ", false},
+      {"'a\\\xC3\xA9'x'", true, "     x ", false},  // the escaped character counts once
+      {"`a\\`x`", true, "    x ", false},           // never an escape in a name
+      {"'abc\\", true, "     ", false},
       {"'abc", true, "    ", false},
       {"'-- x' # 'y", true, "       ", false},
       {"/*!40101 SET x */", true, " ", true},
@@ -133,7 +155,7 @@ TEST(WriteSql, StripsCommentsAndLiterals) {
       {"/*!", true, "", true},
   };
   for (const auto& c : cases) {
-    StrippedSQL got = StripSQLCommentsAndLiterals(c.text, c.detect);
+    StrippedSQL got = StripSQLCommentsAndLiterals(c.text, c.detect, c.escapes);
     EXPECT_EQ(got.text, c.stripped) << c.text;
     EXPECT_EQ(got.executable_comment, c.executable) << c.text;
   }
@@ -167,6 +189,23 @@ TEST(WriteSql, WordTests) {
     EXPECT_EQ(StartsWithShowCreate(c.text), c.show_create) << c.text;
     EXPECT_EQ(ContainsWord(c.text, "SELECT"), c.has_select) << c.text;
     EXPECT_EQ(ContainsKeywordSequence(c.text, "INTO", "OUTFILE"), c.into_outfile) << c.text;
+  }
+}
+
+TEST(WriteSql, SessionStateTheServerDoesNotReport) {
+  const GuardCase cases[] = {
+      {"SELECT @a := 1", true},
+      {"SELECT 1 INTO @x", true},
+      {"SELECT get_lock('x', 1)", true},
+      {"SELECT @@version", true},  // cautious: a reused connection costs nothing here
+      {"SELECT 1", false},
+      {"SELECT '@a := 1', \"@\", `@` -- @a\n", false},
+      {"SELECT 'it''s @x'", false},
+      {"SELECT 'a\\' @b '", true},  // a variable when backslashes are plain
+      {"SELECT `get_lock`, get_locks FROM t", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MayKeepSessionState(c.text), c.write) << c.text;
   }
 }
 

@@ -144,14 +144,19 @@ std::string DisplayName(std::string_view connection_name) {
 
 }  // namespace
 
-StrippedSQL StripSQLCommentsAndLiterals(std::string_view s, bool detect_executable) {
+StrippedSQL StripSQLCommentsAndLiterals(std::string_view s, bool detect_executable,
+                                       Escapes escapes) {
   StrippedSQL out;
   out.text.reserve(s.size());
   const std::size_t n = s.size();
   std::size_t i = 0;
   while (i < n) {
     char c = s[i];
-    if (c == '#' || (c == '-' && i + 1 < n && s[i + 1] == '-')) {
+    // As the server reads it: "--" opens a comment only before a blank, a control character or
+    // the end, so "1--1" is arithmetic.
+    bool dashes = c == '-' && i + 1 < n && s[i + 1] == '-' &&
+                  (i + 2 == n || static_cast<unsigned char>(s[i + 2]) <= ' ' || s[i + 2] == '\x7f');
+    if (c == '#' || dashes) {
       std::size_t line_end = s.find('\n', i);
       if (line_end == std::string_view::npos) break;
       out.text += ' ';
@@ -172,11 +177,20 @@ StrippedSQL StripSQLCommentsAndLiterals(std::string_view s, bool detect_executab
     if (c == '\'' || c == '"' || c == '`') {
       out.text += ' ';
       ++i;
+      // A backslash takes the next character, a quote included, into the literal.
+      const char stops[] = {c, '\\'};
+      std::string_view stop_set(stops, escapes == Escapes::kBackslash && c != '`' ? 2 : 1);
       while (i < n) {
-        std::size_t quote = std::min(s.find(c, i), n);
-        out.text.append(CharCount(s.substr(i, quote - i)), ' ');
-        i = quote;
+        std::size_t stop = std::min(s.find_first_of(stop_set, i), n);
+        out.text.append(CharCount(s.substr(i, stop - i)), ' ');
+        i = stop;
         if (i == n) break;
+        if (s[i] == '\\') {
+          std::size_t next = i + 1 < n ? i + 1 + CharLength(s, i + 1) : n;
+          out.text.append(CharCount(s.substr(i, next - i)), ' ');
+          i = next;
+          continue;
+        }
         bool doubled = i + 1 < n && s[i + 1] == c;
         out.text += ' ';
         i += doubled ? 2 : 1;
@@ -209,8 +223,8 @@ bool StartsWithShowCreate(std::string_view text) {
   return show != 0 && WordPrefixLength(TrimLeftSpace(text.substr(show)), "CREATE") != 0;
 }
 
-bool ContainsDangerousSQLKeyword(std::string_view statement) {
-  std::string code = StripSQLCommentsAndLiterals(statement, false).text;
+bool ContainsDangerousSQLKeyword(std::string_view statement, Escapes escapes) {
+  std::string code = StripSQLCommentsAndLiterals(statement, false, escapes).text;
   // The mapped letters are rare; copy only when one may be there.
   if (code.find_first_of("\xC4\xE2") != std::string::npos) code = LowerForKeywords(code);
   return AnyWord(code, [](std::string_view w) {
@@ -221,18 +235,40 @@ bool ContainsDangerousSQLKeyword(std::string_view statement) {
   });
 }
 
-bool IsWriteSQLStatement(std::string_view statement) {
-  StrippedSQL stripped = StripSQLCommentsAndLiterals(statement, true);
-  if (stripped.executable_comment) return true;
-  if (ContainsKeywordSequence(stripped.text, "INTO", "OUTFILE") ||
-      ContainsKeywordSequence(stripped.text, "INTO", "DUMPFILE")) {
-    return true;
-  }
+namespace {
+
+// Executable comments and file writes make a write wherever they stand.
+bool RunsOrWritesFiles(const StrippedSQL& stripped) {
+  return stripped.executable_comment || ContainsKeywordSequence(stripped.text, "INTO", "OUTFILE") ||
+         ContainsKeywordSequence(stripped.text, "INTO", "DUMPFILE");
+}
+
+bool IsWriteUnder(std::string_view statement, Escapes escapes) {
+  StrippedSQL stripped = StripSQLCommentsAndLiterals(statement, true, escapes);
+  if (RunsOrWritesFiles(stripped)) return true;
   std::string_view code = TrimLeftSpace(stripped.text);
   if (code.empty()) return false;
   if (StartsWithShowCreate(code)) return false;
-  if (StartsWithReadPrefix(code)) return ContainsDangerousSQLKeyword(statement);
+  if (StartsWithReadPrefix(code)) return ContainsDangerousSQLKeyword(statement, escapes);
   return true;
+}
+
+}  // namespace
+
+bool IsWriteSQLStatement(std::string_view statement) {
+  // Whether a backslash escapes depends on the server's sql_mode (NO_BACKSLASH_ESCAPES), which a
+  // text cannot be trusted to tell: a write under either reading is a write.
+  return IsWriteUnder(statement, Escapes::kBackslash) || IsWriteUnder(statement, Escapes::kNone);
+}
+
+bool MayKeepSessionState(std::string_view statement) {
+  // The server does not report user variables set inside a query (SELECT @a:=1, INTO @a) nor
+  // user-level locks, so a text that can do either is taken at its word.
+  for (Escapes escapes : {Escapes::kBackslash, Escapes::kNone}) {
+    std::string code = StripSQLCommentsAndLiterals(statement, false, escapes).text;
+    if (code.find('@') != std::string::npos || ContainsWord(code, "GET_LOCK")) return true;
+  }
+  return false;
 }
 
 bool IsWriteSQL(std::string_view text) {
@@ -243,6 +279,15 @@ bool IsWriteSQL(std::string_view text) {
   }
   for (std::string_view statement : statements) {
     if (IsWriteSQLStatement(statement)) return true;
+  }
+  // The server runs a text as one statement, and the splitter may cut it where the server sees
+  // a comment or a literal: nothing that writes may stand anywhere in the whole text either.
+  if (statements.size() == 1) return false;
+  for (Escapes escapes : {Escapes::kBackslash, Escapes::kNone}) {
+    if (RunsOrWritesFiles(StripSQLCommentsAndLiterals(text, true, escapes)) ||
+        ContainsDangerousSQLKeyword(text, escapes)) {
+      return true;
+    }
   }
   return false;
 }

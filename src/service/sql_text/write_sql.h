@@ -29,13 +29,24 @@ struct StrippedSQL {
   bool executable_comment = false;  // a /*! or /*M! comment was seen (when asked for)
 };
 
+// How a backslash inside a quoted text reads: as an escape (the server's default) or as itself
+// (sql_mode NO_BACKSLASH_ESCAPES).
+enum class Escapes { kBackslash, kNone };
+
 // Comments become one space each (nothing when unclosed), quoted texts one space per character,
-// including their quotes. Backslashes escape nothing here.
-StrippedSQL StripSQLCommentsAndLiterals(std::string_view statement, bool detect_executable);
+// including their quotes. Comments are read as the server reads them ("--" needs a blank or
+// control character after it).
+StrippedSQL StripSQLCommentsAndLiterals(std::string_view statement, bool detect_executable,
+                                       Escapes escapes = Escapes::kBackslash);
 
 // True when a dangerous word (drop, delete, truncate, alter, update, merge, replace, insert,
 // create) stands as a whole word outside comments and literals.
-bool ContainsDangerousSQLKeyword(std::string_view statement);
+bool ContainsDangerousSQLKeyword(std::string_view statement,
+                                 Escapes escapes = Escapes::kBackslash);
+
+// True when the text may leave session state behind that the server does not report: a user
+// variable or a user-level lock. Its connection is then not reused.
+bool MayKeepSessionState(std::string_view statement);
 
 // True when the text starts with the words SHOW and CREATE, in any case, white space between.
 bool StartsWithShowCreate(std::string_view text);

@@ -1,0 +1,1 @@
+SELECT db.f_write(); SELECT SETVAL(db.seq, 5000); SELECT NEXTVAL(db.seq)

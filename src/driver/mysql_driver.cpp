@@ -15,11 +15,10 @@ std::string Text(const mysql::ResultStream& row, std::size_t index) {
 }
 
 Result<std::vector<std::string>> FirstColumn(std::stop_token stop, mysql::Pool& pool,
-                                             const std::vector<std::string>& setup,
                                              std::string sql) {
   std::vector<std::string> names;
-  Status listed = mysql::QueryRowsOnOne(
-      pool, std::move(stop), setup, [&](mysql::Connection&) { return sql; },
+  Status listed = mysql::QueryRows(
+      pool, std::move(stop), [&](mysql::Connection&) { return sql; },
       [&](const mysql::ResultStream& row) {
         names.push_back(Text(row, 0));
         return Ok();
@@ -61,15 +60,15 @@ std::map<std::string, bool> MySqlDriver::Capabilities() const {
 
 Result<std::vector<std::string>> MySqlDriver::ListDatabases(std::stop_token stop,
                                                             mysql::Pool& pool) const {
-  return FirstColumn(std::move(stop), pool, {}, "SHOW DATABASES");
+  return FirstColumn(std::move(stop), pool, "SHOW DATABASES");
 }
 
 Result<std::vector<std::string>> MySqlDriver::ListTables(std::stop_token stop, mysql::Pool& pool,
                                                          const std::string& database) const {
-  std::vector<std::string> setup;
-  // USE changes the pooled connection's current database, so both run on the same one.
-  if (!IsBlank(database)) setup.push_back("USE " + QuoteIdentifier(database));
-  return FirstColumn(std::move(stop), pool, setup, "SHOW TABLES");
+  // FROM rather than USE: a pooled connection's current database is the session's, always.
+  return FirstColumn(
+      std::move(stop), pool,
+      IsBlank(database) ? "SHOW TABLES" : "SHOW TABLES FROM " + QuoteIdentifier(database));
 }
 
 Result<std::vector<Object>> MySqlDriver::ListObjects(std::stop_token stop, mysql::Pool& pool,

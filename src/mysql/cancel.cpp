@@ -8,6 +8,7 @@ Status KillQuery(const ConnectionParams& params, unsigned long thread_id) {
   ConnectionParams side = params;
   // The session's database may be gone; the kill does not need it.
   side.database.clear();
+  side.read_only = false;  // KILL changes no data; one round trip less
   auto connection = Connection::Open(side);
   if (!connection.ok()) return connection.error();
   auto killed = (*connection)->Execute(fmt::format("KILL QUERY {}", thread_id));

@@ -1,5 +1,9 @@
 #include "mysql/connection.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <mariadb/errmsg.h>
 
 namespace pellory::mysql {
@@ -7,6 +11,20 @@ namespace {
 
 Error LastError(MYSQL* handle) {
   return Error{mysql_error(handle)};
+}
+
+// A server that stops answering mid-statement (a host that drops packets) is noticed by the
+// kernel within about half a minute, while a server busy with a long statement still is not.
+void LimitSilentPeer(MYSQL* handle) {
+  int fd = static_cast<int>(mysql_get_socket(handle));
+  if (fd < 0) return;
+  int on = 1, idle = 15, interval = 5, probes = 3;
+  unsigned user_timeout_ms = 45000;
+  ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &user_timeout_ms, sizeof user_timeout_ms);
 }
 
 }  // namespace
@@ -18,11 +36,12 @@ Result<std::unique_ptr<Connection>> Connection::Open(const ConnectionParams& par
   unsigned int off = 0;
   mysql_optionsv(h, MYSQL_OPT_LOCAL_INFILE, &off);
   mysql_optionsv(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-  // TIMESTAMP values then come back as stored, with no zone shift.
-  mysql_optionsv(h, MYSQL_INIT_COMMAND, "SET time_zone='+00:00'");
+  unsigned int connect_timeout = params.connect_timeout_seconds;
+  mysql_optionsv(h, MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
   const char* host = nullptr;
   const char* socket = nullptr;
-  if (!params.unix_socket.empty()) {
+  bool tcp = params.unix_socket.empty();
+  if (!tcp) {
     unsigned int protocol = MYSQL_PROTOCOL_SOCKET;
     mysql_optionsv(h, MYSQL_OPT_PROTOCOL, &protocol);
     socket = params.unix_socket.c_str();
@@ -38,7 +57,28 @@ Result<std::unique_ptr<Connection>> Connection::Open(const ConnectionParams& par
                          params.port, socket, 0) == nullptr) {
     return LastError(h);
   }
-  return std::make_unique<Connection>(std::move(handle));
+  if (tcp) LimitSilentPeer(h);
+  auto connection = std::make_unique<Connection>(std::move(handle));
+  if (Status prepared = connection->Prepare(params); !prepared.ok()) return prepared.error();
+  return connection;
+}
+
+Status Connection::Prepare(const ConnectionParams& params) {
+  // TIMESTAMP values then come back as stored, with no zone shift. The server is asked to flag
+  // every change of session state, so a changed connection is never reused.
+  if (!Execute("SET time_zone='+00:00', session_track_state_change=ON, "
+               "session_track_transaction_info='STATE'")
+           .ok()) {
+    untracked_ = true;
+    if (auto zone = Execute("SET time_zone='+00:00'"); !zone.ok()) return zone.error();
+  }
+  if (params.read_only) {
+    if (auto guarded = Execute("SET SESSION TRANSACTION READ ONLY"); !guarded.ok()) {
+      return guarded.error();
+    }
+  }
+  session_changed_ = false;
+  return Ok();
 }
 
 Status Connection::Ping() {
@@ -48,7 +88,9 @@ Status Connection::Ping() {
 
 Result<std::uint64_t> Connection::Execute(std::string_view sql) {
   MYSQL* h = handle_.get();
+  if (untracked_) session_changed_ = true;
   if (mysql_real_query(h, sql.data(), sql.size()) != 0) return LastError(h);
+  NoteSessionState(h, session_changed_);
   std::uint64_t affected = 0;
   if (mysql_field_count(h) == 0) {
     affected = static_cast<std::uint64_t>(mysql_affected_rows(h));
@@ -58,22 +100,24 @@ Result<std::uint64_t> Connection::Execute(std::string_view sql) {
     while (mysql_fetch_row(rows.get()) != nullptr) {
     }
     if (mysql_errno(h) != 0) return LastError(h);
+    NoteSessionState(h, session_changed_);
   }
-  if (Status rest = ReadRemainingResults(h); !rest.ok()) return rest.error();
+  if (Status rest = ReadRemainingResults(h, session_changed_); !rest.ok()) return rest.error();
   return affected;
 }
 
 Result<ResultStream> Connection::Query(std::string_view sql) {
   MYSQL* h = handle_.get();
   if (mysql_real_query(h, sql.data(), sql.size()) != 0) return LastError(h);
+  NoteSessionState(h, session_changed_);
   ResultHandle rows(mysql_use_result(h));
   if (!rows) {
     if (mysql_errno(h) != 0) return LastError(h);
-    if (Status rest = ReadRemainingResults(h); !rest.ok()) return rest.error();
+    if (Status rest = ReadRemainingResults(h, session_changed_); !rest.ok()) return rest.error();
     // A statement without a result set gives an empty one.
-    return ResultStream(h, ResultHandle(nullptr));
+    return ResultStream(h, ResultHandle(nullptr), session_changed_);
   }
-  return ResultStream(h, std::move(rows));
+  return ResultStream(h, std::move(rows), session_changed_);
 }
 
 std::string Connection::Quote(std::string_view value) {

@@ -1,6 +1,7 @@
 #pragma once
 // One logged-in MySQL connection with the settings every session uses: utf8mb4, one statement
-// per request, no LOCAL INFILE, date-times in UTC.
+// per request, no LOCAL INFILE, date-times in UTC, a time limit on log-in and on a peer that goes
+// silent, READ ONLY transactions for read-only sessions.
 
 #include <cstdint>
 #include <memory>
@@ -34,10 +35,22 @@ class Connection {
   // True after a client-side error (lost connection and the like): not fit for reuse.
   bool broken() const;
 
+  // True once a statement changed the session (current database, variables, an open
+  // transaction, table locks, temporary tables…) as the server reports it, or when the caller
+  // said so: such a connection is not handed to later work.
+  bool session_changed() const { return session_changed_; }
+  void MarkSessionChanged() { session_changed_ = true; }
+
   explicit Connection(MysqlHandle handle) : handle_(std::move(handle)) {}
 
  private:
+  Status Prepare(const ConnectionParams& params);
+
   MysqlHandle handle_;
+  bool session_changed_ = false;
+  // The server could not be asked to report every session change (an old server): every
+  // statement run for its effect then counts as one.
+  bool untracked_ = false;
 };
 
 }  // namespace pellory::mysql

@@ -13,6 +13,11 @@ struct ConnectionParams {
   std::string user;
   std::string password;
   std::string database;
+  // Every transaction of the connection is READ ONLY: the server refuses writes a text guard
+  // cannot see (a stored function that inserts, SETVAL).
+  bool read_only = false;
+  // Log-in (TCP connect and handshake) gives up after this long.
+  unsigned connect_timeout_seconds = 10;
 };
 
 }  // namespace pellory::mysql

@@ -1,12 +1,32 @@
 #include "mysql/pool.h"
 
+#include "mysql/cancel.h"
+
 namespace pellory::mysql {
 
 Lease::Lease(std::shared_ptr<Pool> pool, std::unique_ptr<Connection> connection)
     : pool_(std::move(pool)), connection_(std::move(connection)) {}
 
+Lease& Lease::operator=(Lease&& other) noexcept {
+  if (this != &other) {
+    End(true);
+    pool_ = std::move(other.pool_);
+    connection_ = std::move(other.connection_);
+  }
+  return *this;
+}
+
 Lease::~Lease() {
-  if (pool_ && connection_) pool_->Release(std::move(connection_));
+  End(true);
+}
+
+void Lease::Discard() {
+  End(false);
+}
+
+void Lease::End(bool reuse) {
+  if (pool_ && connection_) pool_->Release(std::move(connection_), reuse);
+  connection_.reset();
 }
 
 const ConnectionParams& Lease::params() const {
@@ -21,18 +41,29 @@ Result<std::shared_ptr<Pool>> Pool::Open(ConnectionParams params) {
   return pool;
 }
 
-Result<Lease> Pool::Acquire() {
+Result<Lease> Pool::Acquire(std::stop_token stop) {
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    bool ready =
+        room_.wait(lock, stop, [this] { return closed_ || !idle_.empty() || open_ < kMaxOpen; });
+    if (!ready) return CancelledError();
     if (closed_) return Error{"sql: database is closed"};
     if (!idle_.empty()) {
       auto connection = std::move(idle_.back());
       idle_.pop_back();
       return Lease(shared_from_this(), std::move(connection));
     }
+    ++open_;  // the place is taken while the connection opens, outside the lock
   }
   auto opened = Connection::Open(params_);
-  if (!opened.ok()) return opened.error();
+  if (!opened.ok()) {
+    {
+      std::lock_guard lock(mutex_);
+      --open_;
+    }
+    room_.notify_one();
+    return opened.error();
+  }
   return Lease(shared_from_this(), std::move(opened).value());
 }
 
@@ -42,19 +73,23 @@ void Pool::Close() {
     std::lock_guard lock(mutex_);
     closed_ = true;
     closing.swap(idle_);
+    open_ -= closing.size();
   }
+  room_.notify_all();
 }
 
-void Pool::Release(std::unique_ptr<Connection> connection) {
-  if (connection->broken()) return;
+void Pool::Release(std::unique_ptr<Connection> connection, bool reuse) {
+  reuse = reuse && !connection->broken() && !connection->session_changed();
   {
     std::lock_guard lock(mutex_);
-    if (!closed_ && idle_.size() < kMaxIdle) {
+    if (reuse && !closed_ && idle_.size() < kMaxIdle) {
       idle_.push_back(std::move(connection));
-      return;
+    } else {
+      --open_;
     }
   }
-  // Closing costs a round trip (COM_QUIT); it happens here, outside the lock.
+  room_.notify_one();
+  // A connection not kept closes here, outside the lock: closing costs a round trip (COM_QUIT).
 }
 
 }  // namespace pellory::mysql

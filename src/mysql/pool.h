@@ -1,9 +1,13 @@
 #pragma once
-// A session's connections: opened on demand with no upper limit, at most two idle ones kept,
-// no lifetime. Safe for concurrent use.
+// A session's connections: at most eight open at once (later callers wait, cancellably), at most
+// two idle ones kept, no lifetime. A connection whose session state a statement changed is
+// closed instead of kept. Safe for concurrent use.
 
+#include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <vector>
 
 #include "mysql/connection.h"
@@ -19,7 +23,7 @@ class Lease {
  public:
   Lease(std::shared_ptr<Pool> pool, std::unique_ptr<Connection> connection);
   Lease(Lease&&) noexcept = default;
-  Lease& operator=(Lease&&) noexcept = default;
+  Lease& operator=(Lease&& other) noexcept;
   ~Lease();
 
   explicit operator bool() const { return connection_ != nullptr; }
@@ -28,9 +32,11 @@ class Lease {
   const ConnectionParams& params() const;
 
   // Closes the connection instead of returning it (a killed or abandoned statement).
-  void Discard() { connection_.reset(); }
+  void Discard();
 
  private:
+  void End(bool reuse);
+
   std::shared_ptr<Pool> pool_;
   std::unique_ptr<Connection> connection_;
 };
@@ -38,13 +44,17 @@ class Lease {
 class Pool : public std::enable_shared_from_this<Pool> {
  public:
   static constexpr std::size_t kMaxIdle = 2;
+  // Enough for the consoles, tabs and listings of one workspace; a flood of calls waits here
+  // instead of using up the server's max_connections for every other client.
+  static constexpr std::size_t kMaxOpen = 8;
 
   // Opens the pool and verifies it with one round trip (log-in included).
   static Result<std::shared_ptr<Pool>> Open(ConnectionParams params);
 
   explicit Pool(ConnectionParams params) : params_(std::move(params)) {}
 
-  Result<Lease> Acquire();
+  // Waits while kMaxOpen connections are out; a stop request ends the wait as cancelled.
+  Result<Lease> Acquire(std::stop_token stop = {});
 
   // Closes the idle connections; borrowed ones are closed when they come back.
   void Close();
@@ -53,11 +63,13 @@ class Pool : public std::enable_shared_from_this<Pool> {
 
  private:
   friend class Lease;
-  void Release(std::unique_ptr<Connection> connection);
+  void Release(std::unique_ptr<Connection> connection, bool reuse);
 
   const ConnectionParams params_;
   std::mutex mutex_;
+  std::condition_variable_any room_;
   std::vector<std::unique_ptr<Connection>> idle_;
+  std::size_t open_ = 0;  // idle and borrowed, and those being opened
   bool closed_ = false;
 };
 

@@ -5,23 +5,13 @@
 namespace pellory::mysql {
 
 Status QueryRows(Pool& pool, std::stop_token stop, const SqlBuilder& sql, const RowVisitor& visit) {
-  return QueryRowsOnOne(pool, std::move(stop), {}, sql, visit);
-}
-
-Status QueryRowsOnOne(Pool& pool, std::stop_token stop, const std::vector<std::string>& setup,
-                      const SqlBuilder& sql, const RowVisitor& visit) {
   if (stop.stop_requested()) return CancelledError();
-  auto lease = pool.Acquire();
+  auto lease = pool.Acquire(stop);
   if (!lease.ok()) return lease.error();
   Status outcome;
   {
     KillOnStop watch(stop, *lease);
     outcome = [&]() -> Status {
-      for (const std::string& statement : setup) {
-        auto done = (*lease)->Execute(statement);
-        if (stop.stop_requested()) return CancelledError();
-        if (!done.ok()) return done.error();
-      }
       auto stream = (*lease)->Query(sql(**lease));
       if (stop.stop_requested()) {
         if (stream.ok()) AbandonStatement(*lease, *stream);  // never read the rest

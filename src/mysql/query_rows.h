@@ -18,8 +18,4 @@ using SqlBuilder = std::function<std::string(Connection&)>;
 
 Status QueryRows(Pool& pool, std::stop_token stop, const SqlBuilder& sql, const RowVisitor& visit);
 
-// Runs several statements one after another on the same pooled connection.
-Status QueryRowsOnOne(Pool& pool, std::stop_token stop, const std::vector<std::string>& setup,
-                      const SqlBuilder& sql, const RowVisitor& visit);
-
 }  // namespace pellory::mysql

@@ -4,23 +4,37 @@
 
 namespace pellory::mysql {
 
-Status ReadRemainingResults(MYSQL* connection) {
+void NoteSessionState(MYSQL* connection, bool& changed) {
+  unsigned int status = 0;
+  if (mariadb_get_infov(connection, MARIADB_CONNECTION_SERVER_STATUS, &status) != 0) {
+    changed = true;
+    return;
+  }
+  if ((status & SERVER_SESSION_STATE_CHANGED) != 0 || (status & SERVER_STATUS_IN_TRANS) != 0 ||
+      (status & SERVER_STATUS_AUTOCOMMIT) == 0) {
+    changed = true;
+  }
+}
+
+Status ReadRemainingResults(MYSQL* connection, bool& session_changed) {
   while (mysql_more_results(connection)) {
     int status = mysql_next_result(connection);
     if (status > 0) return Error{mysql_error(connection)};
     if (status < 0) break;
+    NoteSessionState(connection, session_changed);
     ResultHandle extra(mysql_use_result(connection));
     if (extra) {
       while (mysql_fetch_row(extra.get()) != nullptr) {
       }
+      NoteSessionState(connection, session_changed);
     }
     if (mysql_errno(connection) != 0) return Error{mysql_error(connection)};
   }
   return Ok();
 }
 
-ResultStream::ResultStream(MYSQL* connection, ResultHandle result)
-    : connection_(connection), result_(std::move(result)) {
+ResultStream::ResultStream(MYSQL* connection, ResultHandle result, bool& session_changed)
+    : connection_(connection), session_changed_(&session_changed), result_(std::move(result)) {
   if (!result_) return;
   unsigned count = mysql_num_fields(result_.get());
   MYSQL_FIELD* fields = mysql_fetch_fields(result_.get());
@@ -38,8 +52,11 @@ Result<bool> ResultStream::Next() {
   if (row_ == nullptr) {
     lengths_ = nullptr;
     if (mysql_errno(connection_) != 0) return Error{mysql_error(connection_)};
+    NoteSessionState(connection_, *session_changed_);
     result_.reset();
-    if (Status rest = ReadRemainingResults(connection_); !rest.ok()) return rest.error();
+    if (Status rest = ReadRemainingResults(connection_, *session_changed_); !rest.ok()) {
+      return rest.error();
+    }
     return false;
   }
   lengths_ = mysql_fetch_lengths(result_.get());

@@ -20,13 +20,18 @@ struct ColumnInfo {
   unsigned flags = 0;
 };
 
+// Sets `changed` when the server's last status says the statement left session state behind:
+// a session change it tracked, an open transaction, or autocommit off.
+void NoteSessionState(MYSQL* connection, bool& changed);
+
 // Reads and drops any further results a statement left (a CALL ends with a status result, and a
 // procedure may return several sets); the connection is unusable until they are consumed.
-Status ReadRemainingResults(MYSQL* connection);
+Status ReadRemainingResults(MYSQL* connection, bool& session_changed);
 
 class ResultStream {
  public:
-  ResultStream(MYSQL* connection, ResultHandle result);
+  // `session_changed` belongs to the connection and outlives the stream.
+  ResultStream(MYSQL* connection, ResultHandle result, bool& session_changed);
 
   const std::vector<ColumnInfo>& columns() const { return columns_; }
 
@@ -43,6 +48,7 @@ class ResultStream {
 
  private:
   MYSQL* connection_;
+  bool* session_changed_;
   ResultHandle result_;
   std::vector<ColumnInfo> columns_;
   MYSQL_ROW row_ = nullptr;

@@ -1,5 +1,11 @@
 // The libmariadb layer against the real server: session settings, pool, kill on stop.
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
 #include <set>
 #include <stop_token>
 #include <thread>
@@ -10,6 +16,7 @@
 #include "mysql/cancel.h"
 #include "mysql/pool.h"
 #include "mysql/query_rows.h"
+#include "service/db/db_service.h"
 
 namespace pellory::testing {
 namespace {
@@ -120,6 +127,81 @@ TEST(MysqlCancel, StopKillsTheRunningStatement) {
   ASSERT_FALSE(outcome.ok());
   EXPECT_EQ(outcome.error().message, mysql::kCancelledMessage);
   EXPECT_EQ(RunningCount("SELECT SLEEP(61)"), "0");
+}
+
+TEST(MysqlPool, AtMostEightOpenAndWaitersCanBeStopped) {
+  auto pool = mysql::Pool::Open(AdminParams());
+  ASSERT_TRUE(pool.ok()) << pool.error().message;
+  std::vector<mysql::Lease> leases;
+  for (std::size_t i = 0; i < mysql::Pool::kMaxOpen; ++i) {
+    auto lease = (*pool)->Acquire();
+    ASSERT_TRUE(lease.ok()) << lease.error().message;
+    leases.push_back(std::move(lease).value());
+  }
+  std::stop_source stopped;
+  auto refused =
+      std::async(std::launch::async, [&] { return (*pool)->Acquire(stopped.get_token()); });
+  auto waiting = std::async(std::launch::async, [&] { return (*pool)->Acquire(); });
+  EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  stopped.request_stop();
+  auto outcome = refused.get();
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error().message, mysql::kCancelledMessage);
+  // A connection coming back (here a discarded one) lets the next caller in.
+  leases.back().Discard();
+  auto granted = waiting.get();
+  ASSERT_TRUE(granted.ok()) << granted.error().message;
+  EXPECT_TRUE(*granted);
+}
+
+TEST(MysqlPool, ASessionNeverHoldsMoreThanEightServerConnections) {
+  ScratchDatabase db;
+  DBService service;
+  auto config = SessionConfig("bound_" + db.name(), db.name());
+  ASSERT_TRUE(service.Connect(config).ok());
+  const std::string sleep = "SELECT SLEEP(0.5)";
+  std::atomic<int> peak{0};
+  std::atomic<bool> done{false};
+  std::jthread watcher([&] {
+    while (!done) {
+      int running = std::atoi(RunningCount(sleep).c_str());
+      peak = std::max(peak.load(), running);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  std::vector<std::future<QueryResult>> calls;
+  for (int i = 0; i < 20; ++i) {
+    calls.push_back(std::async(
+        std::launch::async, [&] { return service.ExecuteQuery(CallContext{}, config.id, sleep); }));
+  }
+  for (auto& call : calls) EXPECT_EQ(call.get().error, "");
+  done = true;
+  watcher.join();
+  EXPECT_GT(peak.load(), 1);
+  EXPECT_LE(peak.load(), static_cast<int>(mysql::Pool::kMaxOpen));
+  service.Disconnect(config.id);
+}
+
+TEST(MysqlConnection, ASilentServerEndsTheLogInWithAnError) {
+  // Listens but never sends the server greeting, as a host that stopped answering.
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(fd, 4), 0);
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  auto params = AdminParams();
+  params.host = "127.0.0.1";
+  params.port = ntohs(address.sin_port);
+  params.connect_timeout_seconds = 1;
+  auto opened = mysql::Connection::Open(params);
+  ::close(fd);
+  ASSERT_FALSE(opened.ok());
+  EXPECT_NE(opened.error().message.find("Lost connection"), std::string::npos)
+      << opened.error().message;
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include "mysql/cancel.h"
 #include "service/db/cell_value.h"
+#include "service/sql_text/write_sql.h"
 
 namespace pellory::db {
 namespace {
 
 // Runs the row loop on a leased connection; leftovers are abandoned, never drained.
 QueryResult ReadRows(std::stop_token stop, mysql::Lease& lease, const std::string& query) {
+  if (sql_text::MayKeepSessionState(query)) lease->MarkSessionChanged();
   auto stream = lease->Query(query);
   if (stop.stop_requested()) {
     if (stream.ok()) mysql::AbandonStatement(lease, *stream);  // never read the rest
@@ -81,7 +83,7 @@ QueryResult ReadRows(std::stop_token stop, mysql::Lease& lease, const std::strin
 
 QueryResult ReadQuery(std::stop_token stop, mysql::Pool& pool, const std::string& query) {
   if (stop.stop_requested()) return QueryResult::Failed(std::string(mysql::kCancelledMessage));
-  auto lease = pool.Acquire();
+  auto lease = pool.Acquire(stop);
   if (!lease.ok()) return QueryResult::Failed(lease.error().message);
   QueryResult result;
   {

@@ -28,6 +28,7 @@ Result<SessionRoute> OpenSessionRoute(const ConnectionConfig& config, bool with_
   SessionRoute route;
   route.params.user = config.user;
   route.params.password = config.password;
+  route.params.read_only = config.isReadOnly;
   if (with_database) route.params.database = config.dbname;
   if (!config.useSsh) {
     route.params.host = config.host;

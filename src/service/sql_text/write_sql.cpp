@@ -145,7 +145,7 @@ std::string DisplayName(std::string_view connection_name) {
 }  // namespace
 
 StrippedSQL StripSQLCommentsAndLiterals(std::string_view s, bool detect_executable,
-                                       Escapes escapes) {
+                                        Escapes escapes) {
   StrippedSQL out;
   out.text.reserve(s.size());
   const std::size_t n = s.size();

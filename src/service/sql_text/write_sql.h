@@ -37,12 +37,11 @@ enum class Escapes { kBackslash, kNone };
 // including their quotes. Comments are read as the server reads them ("--" needs a blank or
 // control character after it).
 StrippedSQL StripSQLCommentsAndLiterals(std::string_view statement, bool detect_executable,
-                                       Escapes escapes = Escapes::kBackslash);
+                                        Escapes escapes = Escapes::kBackslash);
 
 // True when a dangerous word (drop, delete, truncate, alter, update, merge, replace, insert,
 // create) stands as a whole word outside comments and literals.
-bool ContainsDangerousSQLKeyword(std::string_view statement,
-                                 Escapes escapes = Escapes::kBackslash);
+bool ContainsDangerousSQLKeyword(std::string_view statement, Escapes escapes = Escapes::kBackslash);
 
 // True when the text may leave session state behind that the server does not report: a user
 // variable or a user-level lock. Its connection is then not reused.

@@ -274,10 +274,12 @@ TableBlockOutcome WriteTableBlock(std::stop_token stop, mysql::Pool& pool, std::
     outcome.status = mysql::CancelledError();
     return outcome;
   }
-  auto lease = pool.Acquire();
+  auto lease = pool.Acquire(stop);
   if (!lease.ok()) {
-    outcome.status =
-        Error{fmt::format("failed to read schema for table {}: {}", table, lease.error().message)};
+    outcome.status = stop.stop_requested()
+                         ? mysql::CancelledError()
+                         : Error{fmt::format("failed to read schema for table {}: {}", table,
+                                             lease.error().message)};
     return outcome;
   }
   std::optional<mysql::KillOnStop> watch(std::in_place, stop, *lease);

@@ -7,6 +7,7 @@
 #include "mysql/cancel.h"
 #include "service/db/cell_value.h"
 #include "service/db/raw_value.h"
+#include "service/sql_text/write_sql.h"
 
 namespace pellory::transfer {
 namespace {
@@ -89,6 +90,7 @@ class ServerRows final : public ResultRows {
   ServerRows& operator=(const ServerRows&) = delete;
 
   Status Run(const std::string& query) {
+    if (sql_text::MayKeepSessionState(query)) lease_->MarkSessionChanged();
     auto stream = lease_->Query(query);
     if (stream.ok()) stream_.emplace(std::move(stream).value());
     if (stop_.stop_requested()) return mysql::CancelledError();
@@ -228,7 +230,7 @@ Result<std::unique_ptr<ResultRows>> OpenSnapshotRows(const ResultExportRequest& 
 Result<std::unique_ptr<ResultRows>> OpenServerRows(std::stop_token stop, mysql::Pool& pool,
                                                    const ResultExportRequest& request) {
   if (stop.stop_requested()) return mysql::CancelledError();
-  auto lease = pool.Acquire();
+  auto lease = pool.Acquire(stop);
   if (!lease.ok()) return lease.error();
   auto rows = std::make_unique<ServerRows>(std::move(stop), std::move(lease).value());
   if (Status ran = rows->Run(request.query); !ran.ok()) return ran.error();

@@ -1,0 +1,106 @@
+// A read-only session changes nothing: the text guard refuses what it can see, and the server
+// refuses the rest (stored functions that write, sequences) because every transaction is READ
+// ONLY.
+
+#include <unistd.h>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "db_test_env.h"
+#include "service/db/db_service.h"
+
+namespace pellory::testing {
+namespace {
+
+const std::string kRefusal =
+    "Read-only mode: connection 'ro' has read-only protection enabled. Write operation "
+    "(including stored procedure calls) blocked.";
+
+class ReadOnlySession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_.Run("CREATE TABLE t (id INT)");
+    db_.Run("CREATE SEQUENCE seq START WITH 1");
+    db_.Run(
+        "CREATE FUNCTION f_write() RETURNS INT MODIFIES SQL DATA "
+        "BEGIN INSERT INTO t VALUES (7); RETURN 1; END");
+    config_ = SessionConfig("ro_" + db_.name(), db_.name());
+    config_.name = "ro";
+    config_.isReadOnly = true;
+    Status connected = service_.Connect(config_);
+    ASSERT_TRUE(connected.ok()) << connected.error().message;
+  }
+  void TearDown() override { service_.Disconnect(config_.id); }
+
+  std::string Rows() {
+    return Scalar(db_.admin(),
+                  "SELECT COUNT(*) FROM " + driver::QuoteIdentifier(db_.name()) + ".t");
+  }
+  std::string Sequence() {
+    return Scalar(db_.admin(), "SELECT next_not_cached_value FROM " +
+                                   driver::QuoteIdentifier(db_.name()) + ".seq");
+  }
+  // A path the server (running as this user) could write, unique to the test.
+  std::string ServerPath(const std::string& name) {
+    return fmt::format("/tmp/pellory_ro_{}_{}", ::getpid(), name);
+  }
+
+  ScratchDatabase db_;
+  DBService service_;
+  ConnectionConfig config_;
+};
+
+TEST_F(ReadOnlySession, GuardBypassTextsAreRefused) {
+  struct Case {
+    std::string name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"dashes", "SELECT 1--1 INTO OUTFILE '{}'"},
+      {"escape_outfile", "SELECT 'a\\'' INTO OUTFILE '{}' -- '"},
+      {"escape_dumpfile", "SELECT 'a\\'' INTO DUMPFILE '{}' -- '"},
+      {"split", "SELECT 1 --\v; SELECT '\nINTO OUTFILE '{}'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string path = ServerPath(c.name);
+    const std::string text = fmt::format(fmt::runtime(c.text), path);
+    QueryResult r = service_.ExecuteQuery(CallContext{}, config_.id, text);
+    EXPECT_EQ(r.error, kRefusal);
+    ExportFileResult exported = service_.ExportQueryToFile(
+        CallContext{}, config_.id, text, ServerPath(c.name + ".csv"), "csv", "ro_" + c.name);
+    EXPECT_EQ(exported.error, "only read queries can be exported");
+    EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    EXPECT_FALSE(std::filesystem::exists(ServerPath(c.name + ".csv")));
+  }
+}
+
+TEST_F(ReadOnlySession, TheServerRefusesWritesTheTextHides) {
+  const std::string before = Sequence();
+  const std::string texts[] = {"SELECT f_write()", "SELECT SETVAL(seq, 5000)",
+                               "SELECT NEXTVAL(seq)"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    for (int i = 0; i < 3; ++i) {  // on every pooled connection, new or reused
+      QueryResult r = service_.ExecuteQuery(CallContext{}, config_.id, text);
+      EXPECT_NE(r.error.find("READ ONLY transaction"), std::string::npos) << r.error;
+    }
+    const std::string file = ServerPath("fn.csv");
+    ExportFileResult exported =
+        service_.ExportQueryToFile(CallContext{}, config_.id, text, file, "csv", "ro_fn");
+    EXPECT_NE(exported.error.find("READ ONLY transaction"), std::string::npos) << exported.error;
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+  EXPECT_EQ(Rows(), "0");
+  EXPECT_EQ(Sequence(), before);
+
+  // Reads go on as before.
+  QueryResult read = service_.ExecuteQuery(CallContext{}, config_.id, "SELECT COUNT(*) FROM t");
+  EXPECT_EQ(read.error, "");
+  ASSERT_EQ(read.rows.size(), 1u);
+}
+
+}  // namespace
+}  // namespace pellory::testing

@@ -25,20 +25,24 @@ std::string BridgeSession::ResultMessage(const Json& id, const CallOutcome& outc
 
 void BridgeSession::HandleCall(Json&& message) {
   auto id_it = message.find("id");
-  if (id_it == message.end() || !id_it->is_string() || id_it->get_ref<const std::string&>().empty()) {
+  if (id_it == message.end() || !id_it->is_string() ||
+      id_it->get_ref<const std::string&>().empty()) {
     Reply(nullptr, CallOutcome::Fail(kTypeError, "missing argument 'call-id'"));
     return;
   }
   const std::string call_id = id_it->get<std::string>();
   auto method_it = message.find("method");
-  std::uint32_t method_id = 0;
-  if (method_it != message.end() && method_it->is_number_unsigned() &&
-      method_it->get<std::uint64_t>() <= UINT32_MAX) {
-    method_id = method_it->get<std::uint32_t>();
+  if (method_it == message.end() || !method_it->is_number_unsigned() ||
+      method_it->get<std::uint64_t>() > UINT32_MAX) {
+    std::string shown = method_it == message.end() ? "(none)" : DumpByteJson(*method_it);
+    Reply(call_id, CallOutcome::Fail(kTypeError, fmt::format("unknown bound method id {}", shown)));
+    return;
   }
+  const auto method_id = method_it->get<std::uint32_t>();
   const BoundMethod* method = table_.Find(method_id);
   if (method == nullptr) {
-    Reply(call_id, CallOutcome::Fail(kTypeError, fmt::format("unknown bound method id {}", method_id)));
+    Reply(call_id,
+          CallOutcome::Fail(kTypeError, fmt::format("unknown bound method id {}", method_id)));
     return;
   }
   {
@@ -49,13 +53,17 @@ void BridgeSession::HandleCall(Json&& message) {
     }
   }
   Json args = Json::array();
-  if (auto args_it = message.find("args"); args_it != message.end() && args_it->is_array()) {
+  if (auto args_it = message.find("args"); args_it != message.end()) {
+    if (!args_it->is_array()) {
+      Reply(call_id, CallOutcome::Fail(kTypeError, "call arguments must be a list"));
+      return;
+    }
     args = std::move(*args_it);
   }
   if (args.size() != method->arg_count) {
-    Reply(call_id, CallOutcome::Fail(kTypeError, fmt::format("{} expects {} arguments, got {}",
-                                                             method->name, method->arg_count,
-                                                             args.size())));
+    Reply(call_id,
+          CallOutcome::Fail(kTypeError, fmt::format("{} expects {} arguments, got {}", method->name,
+                                                    method->arg_count, args.size())));
     return;
   }
   auto prepared = method->prepare(std::move(args));
@@ -66,28 +74,41 @@ void BridgeSession::HandleCall(Json&& message) {
   // Messages of one page arrive in order, so the id is still free here.
   std::lock_guard lock(mutex_);
   // The entry is reserved before the task starts so a fast finish cannot race the insertion.
-  auto& slot = pending_[call_id];
-  slot = tasks_.Spawn([self = shared_from_this(), call_id, name = method->name,
-                       call = std::move(std::get<PreparedCall>(prepared))](std::stop_token stop) {
-    CallOutcome outcome;
-    try {
-      outcome = call(CallContext{stop});
-    } catch (const std::exception& e) {
-      outcome = CallOutcome::Fail(kRuntimeError, fmt::format("{}: panic: {}", name, e.what()));
-    } catch (...) {
-      outcome = CallOutcome::Fail(kRuntimeError, fmt::format("{}: panic: unknown failure", name));
-    }
-    {
-      std::lock_guard done_lock(self->mutex_);
-      self->pending_.erase(call_id);
-    }
-    self->Reply(call_id, outcome);
-  });
+  auto slot = pending_.try_emplace(call_id).first;
+  try {
+    slot->second = tasks_.Spawn([self = shared_from_this(), call_id, name = method->name,
+                                 call = std::move(std::get<PreparedCall>(prepared))](
+                                    std::stop_token stop) {
+      CallOutcome outcome;
+      try {
+        outcome = call(CallContext{stop});
+      } catch (const std::exception& e) {
+        outcome = CallOutcome::Fail(kRuntimeError, fmt::format("{}: panic: {}", name, e.what()));
+      } catch (...) {
+        outcome = CallOutcome::Fail(kRuntimeError, fmt::format("{}: panic: unknown failure", name));
+      }
+      {
+        std::lock_guard done_lock(self->mutex_);
+        self->pending_.erase(call_id);
+      }
+      try {
+        self->Reply(call_id, outcome);
+      } catch (...) {
+        // Only memory can run out here; a thread must not end the process over it.
+      }
+    });
+  } catch (const std::exception& e) {
+    // No thread to run it (the system is out of them): the call fails, its id is free again.
+    pending_.erase(slot);
+    Reply(call_id, CallOutcome::Fail(kRuntimeError,
+                                     fmt::format("{}: cannot start: {}", method->name, e.what())));
+  }
 }
 
 void BridgeSession::HandleCancel(const Json& message) {
   auto id_it = message.find("id");
-  if (id_it == message.end() || !id_it->is_string() || id_it->get_ref<const std::string&>().empty()) {
+  if (id_it == message.end() || !id_it->is_string() ||
+      id_it->get_ref<const std::string&>().empty()) {
     Reply(nullptr, CallOutcome::Fail(kTypeError, "missing argument 'call-id'"));
     return;
   }

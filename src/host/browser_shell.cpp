@@ -4,15 +4,13 @@
 
 namespace pellory {
 
-void BrowserShell::Handle(const std::string& op, const Json& args, Reply reply) {
+void BrowserShell::Handle(HostRequest request, Reply reply) {
+  const std::string& op = request.op;
   if (op == "env.info") return reply(HostEnvironmentInfo("browser"));
   if (op == "window.isMaximised") return reply(Json(false));
   if (op.starts_with("window.")) return reply(Json(nullptr));
   if (op == "browser.open") {
-    if (!args.is_array() || args.empty() || !args[0].is_string()) {
-      return reply(Error{"browser.open expects an address"});
-    }
-    Status opened = OpenUrlInBrowser(args[0].get<std::string>());
+    Status opened = OpenUrlInBrowser(request.text);
     if (!opened) return reply(opened.error());
     return reply(Json(nullptr));
   }

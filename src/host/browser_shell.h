@@ -8,7 +8,7 @@ namespace pellory {
 
 class BrowserShell : public HostShell {
  public:
-  void Handle(const std::string& op, const Json& args, Reply reply) override;
+  void Handle(HostRequest request, Reply reply) override;
 };
 
 }  // namespace pellory

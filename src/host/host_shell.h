@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "host/host_request.h"
 #include "util/json_text.h"
 #include "util/result.h"
 
@@ -14,8 +15,9 @@ class HostShell {
  public:
   using Reply = std::function<void(Result<Json>)>;
   virtual ~HostShell() = default;
-  // Called on a server thread; `reply` may be called from any thread, exactly once.
-  virtual void Handle(const std::string& op, const Json& args, Reply reply) = 0;
+  // Called on a server thread with a checked request (DecodeHostRequest); `reply` may be called
+  // from any thread, exactly once.
+  virtual void Handle(HostRequest request, Reply reply) = 0;
 };
 
 // Facts and operations both shells share.

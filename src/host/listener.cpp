@@ -1,7 +1,7 @@
 #include "host/listener.h"
 
-#include <boost/asio/strand.hpp>
 #include <fmt/format.h>
+#include <boost/asio/strand.hpp>
 
 #include "host/http_session.h"
 
@@ -11,7 +11,10 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
 Listener::Listener(net::io_context& io, ServerContext& context)
-    : io_(io), acceptor_(net::make_strand(io)), context_(context) {}
+    : io_(io),
+      acceptor_(net::make_strand(io)),
+      retry_(acceptor_.get_executor()),
+      context_(context) {}
 
 Result<unsigned short> Listener::Bind(unsigned short port) {
   boost::system::error_code ec;
@@ -23,22 +26,35 @@ Result<unsigned short> Listener::Bind(unsigned short port) {
   return acceptor_.local_endpoint().port();
 }
 
-void Listener::Start() { Accept(); }
+void Listener::Start() {
+  Accept();
+}
 
 void Listener::Stop() {
   net::post(acceptor_.get_executor(), [self = shared_from_this()] {
     boost::system::error_code ignored;
     self->acceptor_.close(ignored);
+    self->retry_.cancel();
   });
 }
 
 void Listener::Accept() {
-  acceptor_.async_accept(net::make_strand(io_),
-                         [self = shared_from_this()](boost::system::error_code ec, tcp::socket socket) {
-                           if (ec == net::error::operation_aborted) return;
-                           if (!ec) std::make_shared<HttpSession>(std::move(socket), self->context_)->Start();
-                           self->Accept();
-                         });
+  acceptor_.async_accept(
+      net::make_strand(io_),
+      [self = shared_from_this()](boost::system::error_code ec, tcp::socket socket) {
+        if (ec == net::error::operation_aborted || !self->acceptor_.is_open()) return;
+        if (ec) {
+          // Out of descriptors (or another passing failure): the pending connection stays queued,
+          // so accepting again at once would spin. Wait a moment for connections to close.
+          self->retry_.expires_after(kAcceptRetryDelay);
+          self->retry_.async_wait([self](boost::system::error_code wait_ec) {
+            if (!wait_ec) self->Accept();
+          });
+          return;
+        }
+        std::make_shared<HttpSession>(std::move(socket), self->context_)->Start();
+        self->Accept();
+      });
 }
 
 }  // namespace pellory

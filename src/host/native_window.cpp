@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "util/log.h"
+
 namespace pellory {
 
 struct NativeWindow::State {
@@ -36,6 +38,19 @@ constexpr int kWidth = 1360;
 constexpr int kHeight = 860;
 constexpr int kMinHeight = 680;
 
+// Nothing may leave a GLib callback by exception: it would end the process. A failure is logged
+// and the loop goes on.
+template <typename Work>
+void Guarded(const char* what, Work&& work) noexcept {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    LogLine(fmt::format("{} failed: {}", what, e.what()));
+  } catch (...) {
+    LogLine(fmt::format("{} failed", what));
+  }
+}
+
 // Runs `work` on the GTK main loop.
 void OnMainLoop(std::function<void()> work) {
   auto boxed = std::make_unique<std::function<void()>>(std::move(work));
@@ -43,44 +58,46 @@ void OnMainLoop(std::function<void()> work) {
   g_main_context_invoke_full(
       nullptr, G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
+        Guarded("window operation", *static_cast<std::function<void()>*>(data));
         return G_SOURCE_REMOVE;
       },
       boxed.release(),
-      [](gpointer data) { std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(data)); });
+      [](gpointer data) {
+        std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(data));
+      });
 }
 
-GdkRGBA ToGdk(double r, double g, double b, double a) { return GdkRGBA{r / 255, g / 255, b / 255, a / 255}; }
+GdkRGBA ToGdk(double r, double g, double b, double a) {
+  return GdkRGBA{r / 255, g / 255, b / 255, a / 255};
+}
 
-void ApplyFilters(GtkFileChooser* chooser, const Json& options) {
-  if (!options.contains("filters") || !options["filters"].is_array()) return;
-  for (const auto& filter : options["filters"]) {
+void ApplyFilters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
+  for (const auto& filter : filters) {
     GtkFileFilter* gtk_filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(gtk_filter, filter.value("name", "").c_str());
-    if (filter.contains("patterns") && filter["patterns"].is_array()) {
-      for (const auto& pattern : filter["patterns"]) {
-        if (pattern.is_string()) gtk_file_filter_add_pattern(gtk_filter, pattern.get<std::string>().c_str());
-      }
-    }
+    gtk_file_filter_set_name(gtk_filter, filter.name.c_str());
+    for (const auto& pattern : filter.patterns)
+      gtk_file_filter_add_pattern(gtk_filter, pattern.c_str());
     gtk_file_chooser_add_filter(chooser, gtk_filter);
   }
 }
 
 // Runs a native file dialog; gives the chosen path or "" when cancelled.
-std::string RunFileDialog(GtkWindow* parent, bool save, const Json& options) {
-  std::string title = options.value("title", save ? "Save" : "Open");
+std::string RunFileDialog(GtkWindow* parent, bool save, const FileDialogOptions& options) {
+  std::string title = options.title.empty() ? (save ? "Save" : "Open") : options.title;
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
       title.c_str(), parent, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
       nullptr, nullptr);
   auto* chooser = GTK_FILE_CHOOSER(dialog);
-  ApplyFilters(chooser, options);
+  ApplyFilters(chooser, options.filters);
   if (save) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    std::string name = options.value("defaultName", "");
-    if (!name.empty()) gtk_file_chooser_set_current_name(chooser, name.c_str());
+    if (!options.default_name.empty()) {
+      gtk_file_chooser_set_current_name(chooser, options.default_name.c_str());
+    }
   }
-  std::string folder = options.value("defaultPath", "");
-  if (!folder.empty()) gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+  if (!options.default_path.empty()) {
+    gtk_file_chooser_set_current_folder(chooser, options.default_path.c_str());
+  }
   std::string chosen;
   if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
     if (char* path = gtk_file_chooser_get_filename(chooser)) {
@@ -94,15 +111,17 @@ std::string RunFileDialog(GtkWindow* parent, bool save, const Json& options) {
 
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   auto* state = static_cast<NativeWindow::State*>(data);
-  bool maximised = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
-  if (maximised != state->maximised) {
-    state->maximised = maximised;
-    state->hub->EmitHostEvent(maximised ? "maximise" : "unmaximise");
-  }
-  if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) &&
-      !(event->new_window_state & GDK_WINDOW_STATE_ICONIFIED)) {
-    state->hub->EmitHostEvent("restore");
-  }
+  Guarded("window state event", [&] {
+    bool maximised = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+    if (maximised != state->maximised) {
+      state->maximised = maximised;
+      state->hub->EmitHostEvent(maximised ? "maximise" : "unmaximise");
+    }
+    if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) &&
+        !(event->new_window_state & GDK_WINDOW_STATE_ICONIFIED)) {
+      state->hub->EmitHostEvent("restore");
+    }
+  });
   return FALSE;
 }
 
@@ -111,7 +130,7 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   if (event->width != state->width || event->height != state->height) {
     state->width = event->width;
     state->height = event->height;
-    state->hub->EmitHostEvent("resize");
+    Guarded("resize event", [&] { state->hub->EmitHostEvent("resize"); });
   }
   return FALSE;
 }
@@ -123,7 +142,9 @@ gboolean QuitOnSignal(gpointer) {
 
 }  // namespace
 
-bool NativeWindow::InitToolkit() { return gtk_init_check(nullptr, nullptr); }
+bool NativeWindow::InitToolkit() {
+  return gtk_init_check(nullptr, nullptr);
+}
 
 NativeWindow::NativeWindow() : state_(std::make_unique<State>()) {}
 
@@ -154,9 +175,9 @@ void NativeWindow::Create(const std::string& url, boot::Rgba background, PageHub
   webkit_web_view_set_background_color(s.view, &colour);
   gtk_drag_dest_unset(GTK_WIDGET(s.view));  // no file drop onto the page
   // The page brings its own context menus.
-  g_signal_connect(s.view, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*,
-                                                          GdkEvent*, WebKitHitTestResult*,
-                                                          gpointer) -> gboolean { return TRUE; }),
+  g_signal_connect(s.view, "context-menu",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
                    nullptr);
   gtk_container_add(GTK_CONTAINER(s.window), GTK_WIDGET(s.view));
   gtk_widget_show(GTK_WIDGET(s.view));  // the window itself stays hidden until the page asks
@@ -175,94 +196,114 @@ void NativeWindow::Create(const std::string& url, boot::Rgba background, PageHub
   s.Trace("created hidden");
 }
 
-void NativeWindow::Run() { gtk_main(); }
+void NativeWindow::Run() {
+  gtk_main();
+}
 
-void NativeWindow::Handle(const std::string& op, const Json& args, Reply reply) {
+namespace {
+
+using Answer = std::function<void(Result<Json>)>;
+
+void RunOnWindow(NativeWindow::State& s, const HostRequest& request, const Answer& reply) {
+  if (s.window == nullptr) return reply(Error{"the window is closed"});
+  GtkWindow* window = GTK_WINDOW(s.window);
+  const std::string& op = request.op;
+  if (op == "env.info") return reply(HostEnvironmentInfo("native"));
+  if (op == "window.show") {
+    if (!s.shown) {
+      s.shown = true;
+      gtk_widget_show(s.window);
+      s.Trace("shown");
+    }
+    return reply(Json(nullptr));
+  }
+  if (op == "window.focus") {
+    gtk_window_present(window);
+    return reply(Json(nullptr));
+  }
+  if (op == "window.setBackgroundColour") {
+    const auto& [r, g, b, a] = request.colour;
+    GdkRGBA colour = ToGdk(r, g, b, a);
+    webkit_web_view_set_background_color(s.view, &colour);
+    return reply(Json(nullptr));
+  }
+  if (op == "window.minimise") {
+    gtk_window_iconify(window);
+    return reply(Json(nullptr));
+  }
+  if (op == "window.toggleMaximise") {
+    if (gtk_window_is_maximized(window)) {
+      gtk_window_unmaximize(window);
+    } else {
+      gtk_window_maximize(window);
+    }
+    return reply(Json(nullptr));
+  }
+  if (op == "window.isMaximised")
+    return reply(Json(static_cast<bool>(gtk_window_is_maximized(window))));
+  if (op == "window.startDrag") {
+    // The window has no title bar: the page's top strip asks, on a press, to move it from
+    // where the pointer is now (the button is still held).
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(s.window));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer != nullptr) {
+      gint x = 0;
+      gint y = 0;
+      gdk_device_get_position(pointer, nullptr, &x, &y);
+      gtk_window_begin_move_drag(window, 1, x, y, GDK_CURRENT_TIME);
+    }
+    return reply(Json(nullptr));
+  }
+  if (op == "window.close") {
+    reply(Json(nullptr));
+    gtk_window_close(window);
+    return;
+  }
+  if (op == "dialog.openFile" || op == "dialog.saveFile") {
+    return reply(Json(RunFileDialog(window, op == "dialog.saveFile", request.dialog)));
+  }
+  if (op == "clipboard.write") {
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), request.text.c_str(),
+                           static_cast<gint>(request.text.size()));
+    return reply(Json(nullptr));
+  }
+  if (op == "clipboard.read") {
+    auto boxed = std::make_unique<Answer>(reply);  // the callback takes it back
+    gtk_clipboard_request_text(
+        gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
+        [](GtkClipboard*, const gchar* text, gpointer data) {
+          std::unique_ptr<Answer> owned(static_cast<Answer*>(data));
+          Guarded("clipboard.read", [&] { (*owned)(Json(text ? text : "")); });
+        },
+        boxed.release());
+    return;
+  }
+  if (op == "browser.open") {
+    Status opened = OpenUrlInBrowser(request.text);
+    if (!opened) return reply(opened.error());
+    return reply(Json(nullptr));
+  }
+  reply(Error{fmt::format("unknown host operation {}", op)});
+}
+
+}  // namespace
+
+void NativeWindow::Handle(HostRequest request, Reply reply) {
   State* s = state_.get();
-  OnMainLoop([s, op, args, reply = std::move(reply)] {
-    if (s->window == nullptr) return reply(Error{"the window is closed"});
-    GtkWindow* window = GTK_WINDOW(s->window);
-    const Json first = args.is_array() && !args.empty() ? args[0] : Json();
-    if (op == "env.info") return reply(HostEnvironmentInfo("native"));
-    if (op == "window.show") {
-      if (!s->shown) {
-        s->shown = true;
-        gtk_widget_show(s->window);
-        s->Trace("shown");
-      }
-      return reply(Json(nullptr));
+  // The reply is shared so that a failure inside the loop can still answer, once.
+  auto once = std::make_shared<Reply>(std::move(reply));
+  auto answer = [once](Result<Json> outcome) {
+    if (!*once) return;
+    Reply taken = std::move(*once);
+    *once = nullptr;
+    taken(std::move(outcome));
+  };
+  OnMainLoop([s, request = std::move(request), answer] {
+    try {
+      RunOnWindow(*s, request, answer);
+    } catch (const std::exception& e) {
+      answer(Error{fmt::format("{} failed: {}", request.op, e.what())});
     }
-    if (op == "window.focus") {
-      gtk_window_present(window);
-      return reply(Json(nullptr));
-    }
-    if (op == "window.setBackgroundColour") {
-      if (!args.is_array() || args.size() != 4) return reply(Error{"expected red, green, blue, alpha"});
-      GdkRGBA colour = ToGdk(args[0].get<double>(), args[1].get<double>(), args[2].get<double>(),
-                             args[3].get<double>());
-      webkit_web_view_set_background_color(s->view, &colour);
-      return reply(Json(nullptr));
-    }
-    if (op == "window.minimise") {
-      gtk_window_iconify(window);
-      return reply(Json(nullptr));
-    }
-    if (op == "window.toggleMaximise") {
-      if (gtk_window_is_maximized(window)) {
-        gtk_window_unmaximize(window);
-      } else {
-        gtk_window_maximize(window);
-      }
-      return reply(Json(nullptr));
-    }
-    if (op == "window.isMaximised") return reply(Json(static_cast<bool>(gtk_window_is_maximized(window))));
-    if (op == "window.startDrag") {
-      // The window has no title bar: the page's top strip asks, on a press, to move it from
-      // where the pointer is now (the button is still held).
-      GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(s->window));
-      GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-      if (pointer != nullptr) {
-        gint x = 0;
-        gint y = 0;
-        gdk_device_get_position(pointer, nullptr, &x, &y);
-        gtk_window_begin_move_drag(window, 1, x, y, GDK_CURRENT_TIME);
-      }
-      return reply(Json(nullptr));
-    }
-    if (op == "window.close") {
-      reply(Json(nullptr));
-      gtk_window_close(window);
-      return;
-    }
-    if (op == "dialog.openFile" || op == "dialog.saveFile") {
-      Json options = first.is_object() ? first : Json::object();
-      return reply(Json(RunFileDialog(window, op == "dialog.saveFile", options)));
-    }
-    if (op == "clipboard.write") {
-      if (!first.is_string()) return reply(Error{"clipboard.write expects a text"});
-      std::string text = first.get<std::string>();
-      gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(),
-                             static_cast<gint>(text.size()));
-      return reply(Json(nullptr));
-    }
-    if (op == "clipboard.read") {
-      auto boxed = std::make_unique<Reply>(reply);  // the callback takes it back
-      gtk_clipboard_request_text(
-          gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
-          [](GtkClipboard*, const gchar* text, gpointer data) {
-            std::unique_ptr<Reply> owned(static_cast<Reply*>(data));
-            (*owned)(Json(text ? text : ""));
-          },
-          boxed.release());
-      return;
-    }
-    if (op == "browser.open") {
-      if (!first.is_string()) return reply(Error{"browser.open expects an address"});
-      Status opened = OpenUrlInBrowser(first.get<std::string>());
-      if (!opened) return reply(opened.error());
-      return reply(Json(nullptr));
-    }
-    reply(Error{fmt::format("unknown host operation {}", op)});
   });
 }
 

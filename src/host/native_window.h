@@ -26,7 +26,7 @@ class NativeWindow : public HostShell {
   // Runs the main loop until the window closes or SIGINT/SIGTERM arrives.
   void Run();
 
-  void Handle(const std::string& op, const Json& args, Reply reply) override;
+  void Handle(HostRequest request, Reply reply) override;
 
   struct State;
 

@@ -27,7 +27,7 @@ class Server {
   Status Start(unsigned short port);
   void Stop();
 
-  std::string PageUrl() const { return context_->auth.PageUrl(); }
+  std::string PageUrl() const { return context_->auth->PageUrl(); }
   unsigned short port() const { return port_; }
   PageHub& hub() { return context_->hub; }
 

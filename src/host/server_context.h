@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "bridge/method_table.h"
 #include "bridge/task_group.h"
 #include "host/host_shell.h"
@@ -10,12 +13,12 @@ namespace pellory {
 
 // What every connection of the loopback server shares.
 struct ServerContext {
-  ServerContext(const MethodTable& m, HostShell& s, PageAuth a)
-      : methods(m), shell(s), auth(std::move(a)) {}
+  ServerContext(const MethodTable& m, HostShell& s) : methods(m), shell(s) {}
 
   const MethodTable& methods;
   HostShell& shell;
-  PageAuth auth;
+  std::optional<PageAuth> auth;  // set once the port is known, before the first accept
+  std::string page_policy;       // Content-Security-Policy of the built-in page
   PageHub hub;
   TaskGroup tasks;
 };

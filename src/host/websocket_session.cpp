@@ -3,6 +3,8 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 
+#include "host/page_auth.h"
+
 namespace pellory {
 
 namespace beast = boost::beast;
@@ -18,10 +20,16 @@ void WebSocketSession::Start(beast::http::request<beast::http::string_body> upgr
   ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
   ws_.read_message_max(0);   // whole SQL files travel as one argument
   ws_.auto_fragment(false);  // large results go out as one frame
+  // The page offered its credential as a subprotocol; the answer names only the plain one.
+  ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
+    response.set(beast::http::field::sec_websocket_protocol, kBridgeProtocol);
+  }));
   std::weak_ptr<WebSocketSession> weak = shared_from_this();
-  bridge_ = std::make_shared<BridgeSession>(methods_, tasks_, [weak](std::string message) {
+  auto send = [weak](std::string message) {
     if (auto self = weak.lock()) self->Send(std::move(message));
-  });
+  };
+  bridge_ = std::make_shared<BridgeSession>(methods_, tasks_, send);
+  router_.emplace(bridge_, shell_, send);
   ws_.async_accept(upgrade, [self = shared_from_this()](beast::error_code ec) {
     if (ec) return self->Close();
     self->hub_.Add(self);
@@ -39,54 +47,19 @@ void WebSocketSession::OnRead(beast::error_code ec, std::size_t) {
   if (ec) return Close();
   // A flat buffer is one piece: the message is parsed where it lies, without a copy.
   auto data = buffer_.data();
-  HandleMessage(std::string_view(static_cast<const char*>(data.data()), data.size()));
+  router_->Handle(std::string_view(static_cast<const char*>(data.data()), data.size()));
   buffer_.consume(buffer_.size());
   if (buffer_.capacity() > (1 << 20)) buffer_ = beast::flat_buffer();  // let a huge message go
   ReadNext();
 }
 
-void WebSocketSession::HandleMessage(std::string_view text) {
-  auto parsed = ParseByteJson(text);
-  if (!parsed || !parsed->is_object()) {
-    Send(BridgeSession::ResultMessage(
-        nullptr, CallOutcome::Fail("TypeError", parsed ? "message is not an object"
-                                                       : "invalid message: " + parsed.error().message)));
-    return;
-  }
-  Json& message = *parsed;
-  std::string type = message.value("type", "");
-  if (type == "call") {
-    bridge_->HandleCall(std::move(message));
-  } else if (type == "cancel") {
-    bridge_->HandleCancel(message);
-  } else if (type == "host") {
-    Json id = message.value("id", Json());
-    std::string op = message.value("op", "");
-    Json args = message.contains("args") ? message["args"] : Json::array();
-    std::weak_ptr<WebSocketSession> weak = shared_from_this();
-    shell_.Handle(op, args, [weak, id](Result<Json> outcome) {
-      auto self = weak.lock();
-      if (!self) return;
-      Json reply = {{"type", "host-result"}, {"id", id}};
-      if (outcome) {
-        reply["value"] = std::move(*outcome);
-      } else {
-        reply["error"] = outcome.error().message;
-      }
-      self->Send(DumpByteJson(reply));
-    });
-  } else {
-    Send(BridgeSession::ResultMessage(
-        message.value("id", Json()), CallOutcome::Fail("TypeError", "unknown message type: " + type)));
-  }
-}
-
 void WebSocketSession::Send(std::string message) {
-  net::post(ws_.get_executor(), [self = shared_from_this(), message = std::move(message)]() mutable {
-    if (self->closed_) return;
-    self->outbox_.push_back(std::move(message));
-    if (self->outbox_.size() == 1) self->WriteNext();
-  });
+  net::post(ws_.get_executor(),
+            [self = shared_from_this(), message = std::move(message)]() mutable {
+              if (self->closed_) return;
+              self->outbox_.push_back(std::move(message));
+              if (self->outbox_.size() == 1) self->WriteNext();
+            });
 }
 
 void WebSocketSession::WriteNext() {

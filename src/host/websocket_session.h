@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <boost/asio/strand.hpp>
@@ -13,6 +14,7 @@
 
 #include "bridge/bridge_session.h"
 #include "host/host_shell.h"
+#include "host/message_router.h"
 #include "host/page_hub.h"
 
 namespace pellory {
@@ -29,7 +31,6 @@ class WebSocketSession : public PageConnection,
  private:
   void ReadNext();
   void OnRead(boost::beast::error_code ec, std::size_t bytes);
-  void HandleMessage(std::string_view text);
   void WriteNext();
   void Close();
 
@@ -41,6 +42,7 @@ class WebSocketSession : public PageConnection,
   HostShell& shell_;
   PageHub& hub_;
   std::shared_ptr<BridgeSession> bridge_;
+  std::optional<MessageRouter> router_;
   bool closed_ = false;
 };
 

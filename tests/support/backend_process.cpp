@@ -1,5 +1,7 @@
 #include "backend_process.h"
 
+#include "bridge_client.h"
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -50,7 +52,10 @@ Result<std::unique_ptr<BackendProcess>> BackendProcess::Start(const std::string&
     return Error{"unexpected address line: " + process->line_};
   }
   process->port_ = static_cast<unsigned short>(std::stoi(match[1]));
-  process->token_ = match[2];
+  process->launch_token_ = match[2];
+  auto session = OpenSession(process->port_, process->launch_token_);
+  if (!session) return Error{"the launch token was not accepted: " + session.error().message};
+  process->credential_ = std::move(*session);
   return process;
 }
 

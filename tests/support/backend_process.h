@@ -13,7 +13,8 @@ namespace pellory::testing {
 
 class BackendProcess {
  public:
-  // Starts `binary --browser --no-open-browser` on `dataDir` and reads the address line.
+  // Starts `binary --browser --no-open-browser` on `dataDir`, reads the address line and trades
+  // its launch token for the session credential, as the page would.
   static Result<std::unique_ptr<BackendProcess>> Start(const std::string& binary,
                                                        const std::string& dataDir);
   ~BackendProcess();  // kills the process if it still runs
@@ -25,14 +26,18 @@ class BackendProcess {
 
   pid_t pid() const { return pid_; }
   unsigned short port() const { return port_; }
-  const std::string& token() const { return token_; }
+  // The session credential a page presents on the bridge (PageHeaders takes it).
+  const std::string& token() const { return credential_; }
+  // The launch token of the address line; Start has already traded (spent) it.
+  const std::string& launch_token() const { return launch_token_; }
   const std::string& address_line() const { return line_; }
 
  private:
   BackendProcess() = default;
   pid_t pid_ = 0;
   unsigned short port_ = 0;
-  std::string token_;
+  std::string launch_token_;
+  std::string credential_;
   std::string line_;
 };
 

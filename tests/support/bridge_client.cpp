@@ -28,18 +28,26 @@ tcp::endpoint Loopback(unsigned short port) {
 
 }  // namespace
 
-HttpReply HttpGet(unsigned short port, const std::string& target,
-                  const std::map<std::string, std::string>& headers) {
+HttpReply HttpSend(unsigned short port, const std::string& method, const std::string& target,
+                   const HeaderList& headers, const std::string& body) {
   net::io_context io;
   beast::tcp_stream stream(io);
   stream.expires_after(std::chrono::seconds(10));
-  stream.connect(Loopback(port));
-  http::request<http::empty_body> request{http::verb::get, target, 11};
-  for (const auto& [name, value] : headers) request.set(name, value);
-  http::write(stream, request);
+  beast::error_code ec;
+  stream.connect(Loopback(port), ec);
+  if (ec) return HttpReply{};
+  http::request<http::string_body> request{http::string_to_verb(method), target, 11};
+  request.method_string(method);
+  for (const auto& [name, value] : headers) request.insert(name, value);
+  if (!body.empty() || method == "POST") {
+    request.body() = body;
+    request.prepare_payload();
+  }
+  http::write(stream, request, ec);
   beast::flat_buffer buffer;
   http::response<http::string_body> response;
-  http::read(stream, buffer, response);
+  if (!ec) http::read(stream, buffer, response, ec);
+  if (ec) return HttpReply{};
   HttpReply reply{static_cast<int>(response.result_int()), {}, response.body()};
   for (const auto& field : response) {
     std::string name(field.name_string());
@@ -47,22 +55,41 @@ HttpReply HttpGet(unsigned short port, const std::string& target,
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     reply.headers[name] = std::string(field.value());
   }
-  beast::error_code ignored;
-  stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+  stream.socket().shutdown(tcp::socket::shutdown_both, ec);
   return reply;
 }
 
-std::map<std::string, std::string> PageHeaders(unsigned short port, const std::string& token) {
+HttpReply HttpGet(unsigned short port, const std::string& target,
+                  const std::map<std::string, std::string>& headers) {
+  return HttpSend(port, "GET", target, HeaderList(headers.begin(), headers.end()));
+}
+
+Result<std::string> OpenSession(unsigned short port, const std::string& token) {
+  std::string host = "127.0.0.1:" + std::to_string(port);
+  HttpReply reply =
+      HttpSend(port, "POST", "/session",
+               {{"Host", host}, {"Origin", "http://" + host}, {"Content-Type", "application/json"}},
+               DumpByteJson(Json{{"token", token}}));
+  if (reply.status != 200) return Error{"HTTP " + std::to_string(reply.status)};
+  auto body = ParseByteJson(reply.body);
+  if (!body || !body->is_object() || !(*body)["session"].is_string()) {
+    return Error{"unexpected answer: " + reply.body};
+  }
+  return (*body)["session"].get<std::string>();
+}
+
+std::map<std::string, std::string> PageHeaders(unsigned short port, const std::string& credential) {
   std::string host = "127.0.0.1:" + std::to_string(port);
   return {{"Host", host},
           {"Origin", "http://" + host},
-          {"Cookie", "pellory_session_" + std::to_string(port) + "=" + token}};
+          {"Sec-WebSocket-Protocol", "pellory, pellory.session." + credential}};
 }
 
 struct BridgeClient::Impl {
   net::io_context io;
   websocket::stream<beast::tcp_stream> ws{io};
   beast::flat_buffer buffer;
+  std::string protocol;
 };
 
 BridgeClient::BridgeClient(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -82,13 +109,19 @@ Result<std::unique_ptr<BridgeClient>> BridgeClient::Connect(
     for (const auto& [name, value] : headers) req.set(name, value);
   }));
   impl->ws.read_message_max(0);
-  impl->ws.write_buffer_bytes(1 << 20);  // masking copies through this buffer; small ones cost syscalls
+  impl->ws.write_buffer_bytes(
+      1 << 20);  // masking copies through this buffer; small ones cost syscalls
   websocket::response_type response;
   std::string host = headers.contains("Host") ? headers.at("Host") : "127.0.0.1";
   impl->ws.handshake(response, host, "/bridge", ec);
   if (ec) return Error{std::to_string(response.result_int()) + " " + ec.message()};
+  impl->protocol = response[http::field::sec_websocket_protocol];
   beast::get_lowest_layer(impl->ws).expires_never();
   return std::unique_ptr<BridgeClient>(new BridgeClient(std::move(impl)));
+}
+
+const std::string& BridgeClient::accepted_protocol() const {
+  return impl_->protocol;
 }
 
 void BridgeClient::SendText(const std::string& text) {
@@ -96,7 +129,9 @@ void BridgeClient::SendText(const std::string& text) {
   impl_->ws.write(net::buffer(text));
 }
 
-void BridgeClient::Send(const Json& message) { SendText(DumpByteJson(message)); }
+void BridgeClient::Send(const Json& message) {
+  SendText(DumpByteJson(message));
+}
 
 std::optional<Json> BridgeClient::Receive(std::chrono::milliseconds timeout) {
   beast::get_lowest_layer(impl_->ws).expires_after(timeout);

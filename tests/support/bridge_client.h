@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "util/json_text.h"
 #include "util/result.h"
@@ -18,9 +20,19 @@ struct HttpReply {
   std::string body;
 };
 
-// GET `target` from 127.0.0.1:port with exactly the given headers (Host included).
+// Headers in order, a name possibly more than once.
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// One request to 127.0.0.1:port with exactly the given headers (Host included). Status 0 when
+// the connection ended without an answer.
+HttpReply HttpSend(unsigned short port, const std::string& method, const std::string& target,
+                   const HeaderList& headers, const std::string& body = "");
 HttpReply HttpGet(unsigned short port, const std::string& target,
                   const std::map<std::string, std::string>& headers);
+
+// Trades the launch token as the page's start-up script does (POST /session with the exact Host
+// and Origin); gives the session credential, or the refusal as "HTTP <status>".
+Result<std::string> OpenSession(unsigned short port, const std::string& token);
 
 class BridgeClient {
  public:
@@ -34,9 +46,12 @@ class BridgeClient {
   // Next message, or nullopt when none arrives within `timeout`.
   std::optional<Json> Receive(std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Next message of type "result" with this id, skipping events.
-  Json ResultFor(const std::string& id, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  Json ResultFor(const std::string& id,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // Sends a call and waits for its result.
   Json Call(const std::string& qualifiedName, const Json& args, const std::string& id = "c1");
+  // The subprotocol the server named in its answer to the upgrade.
+  const std::string& accepted_protocol() const;
 
   struct Impl;
 
@@ -45,7 +60,8 @@ class BridgeClient {
   std::unique_ptr<Impl> impl_;
 };
 
-// The headers a logged-in page sends, for a server on `port` with `token`.
-std::map<std::string, std::string> PageHeaders(unsigned short port, const std::string& token);
+// The headers the page's bridge upgrade carries: the exact Host and Origin, and the session
+// credential offered as a subprotocol beside the plain one.
+std::map<std::string, std::string> PageHeaders(unsigned short port, const std::string& credential);
 
 }  // namespace pellory::testing

@@ -2,6 +2,7 @@
 // methods, their cancellation, backend events and the native shell's host operations.
 
 import { adoptEarlySocket } from './earlySocket.ts';
+import { bridgeProtocols, currentSession } from './session.ts';
 
 export interface CancellablePromise<T> extends Promise<T> {
   /** Rejects at once with a CancelError and asks the backend to stop the call. */
@@ -96,10 +97,9 @@ export interface BridgeSocket {
 /** Opens a socket to `url` and reports its life through `handlers`. */
 export type SocketFactory = (url: string, handlers: SocketHandlers) => BridgeSocket;
 
-export const browserSocketFactory: SocketFactory = (url, handlers) => {
-  const early = adoptEarlySocket(url, handlers);
-  if (early) return early;
-  const ws = new WebSocket(url);
+/** A new socket that offers the page's session credential. */
+export const openBridgeSocket: SocketFactory = (url, handlers) => {
+  const ws = new WebSocket(url, bridgeProtocols(currentSession()));
   ws.onopen = () => handlers.onOpen();
   ws.onmessage = (event: MessageEvent) => {
     if (typeof event.data === 'string') handlers.onMessage(event.data);
@@ -107,6 +107,9 @@ export const browserSocketFactory: SocketFactory = (url, handlers) => {
   ws.onclose = () => handlers.onClose();
   return ws;
 };
+
+export const browserSocketFactory: SocketFactory = (url, handlers) =>
+  adoptEarlySocket(url, handlers, openBridgeSocket) ?? openBridgeSocket(url, handlers);
 
 export function defaultBridgeUrl(): string {
   const scheme = location.protocol === 'https:' ? 'wss' : 'ws';

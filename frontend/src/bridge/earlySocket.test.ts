@@ -36,16 +36,32 @@ class EarlyWebSocket {
 /** A slot as the start-up script leaves it, with its message buffering. */
 function earlySlot(url = URL) {
   const socket = new EarlyWebSocket(url);
-  const early: EarlyBridge = { socket: socket as unknown as WebSocket, messages: [] };
+  const early: EarlyBridge = { socket: socket as unknown as WebSocket, messages: [], session: 'c' };
   socket.onmessage = (event) => early.messages.push(event.data);
-  return { socket, slot: { __pelloryEarlyBridge: early } as { __pelloryEarlyBridge?: EarlyBridge } };
+  return { socket, early, slot: { __pelloryEarlyBridge: early } as { __pelloryEarlyBridge?: EarlyBridge } };
+}
+
+/** A slot while the script still trades the launch token: `finish` opens the socket (or not). */
+function tradingSlot() {
+  let settle!: () => void;
+  const early: EarlyBridge = { socket: null, messages: [], session: null, ready: new Promise<void>((resolve) => (settle = resolve)) };
+  const socket = new EarlyWebSocket(URL);
+  const finish = (withSocket: boolean) => {
+    if (withSocket) {
+      early.socket = socket as unknown as WebSocket;
+      early.session = 'traded';
+      socket.onmessage = (event) => early.messages.push(event.data);
+    }
+    settle();
+  };
+  return { socket, finish, slot: { __pelloryEarlyBridge: early } as { __pelloryEarlyBridge?: EarlyBridge } };
 }
 
 function clientWith(slot: { __pelloryEarlyBridge?: EarlyBridge }) {
   const server = new FakeServer();
   const client = new BridgeClient({
     url: () => URL,
-    socketFactory: (url, handlers) => adoptEarlySocket(url, handlers, slot) ?? server.factory(url, handlers),
+    socketFactory: (url, handlers) => adoptEarlySocket(url, handlers, server.factory, slot) ?? server.factory(url, handlers),
   });
   return { server, client };
 }
@@ -101,9 +117,11 @@ describe('adopting the socket the start-up script opened', () => {
   it('is handed out once; a reconnect opens a fresh socket', async () => {
     const { socket, slot } = earlySlot();
     const handlers = { onOpen() {}, onMessage() {}, onClose() {} };
-    expect(adoptEarlySocket(URL, handlers, slot)).toBe(socket);
-    expect(adoptEarlySocket(URL, handlers, slot)).toBeNull();
-    expect(adoptEarlySocket(URL, handlers, {})).toBeNull();
+    const fresh = new FakeServer();
+    expect(adoptEarlySocket(URL, handlers, fresh.factory, slot)).toBe(socket);
+    expect(adoptEarlySocket(URL, handlers, fresh.factory, slot)).toBeNull();
+    expect(adoptEarlySocket(URL, handlers, fresh.factory, {})).toBeNull();
+    expect(fresh.sockets).toHaveLength(0);
   });
 
   it('reports a close of the adopted socket to the client', async () => {
@@ -114,5 +132,45 @@ describe('adopting the socket the start-up script opened', () => {
     socket.readyState = 3;
     socket.onclose?.();
     await expect(call).rejects.toThrow();
+  });
+
+  it('waits for the token trade, then takes the socket and answers the calls queued meanwhile', async () => {
+    const { socket, finish, slot } = tradingSlot();
+    const { server, client } = clientWith(slot);
+    const call = client.call(5, ['y']);
+    await settle();
+    expect(socket.sent).toStrictEqual([]);
+
+    finish(true);
+    await settle();
+    socket.receive({ type: 'event', name: 'early', data: 0 });
+    socket.open();
+    const sent = JSON.parse(socket.sent[0] ?? '{}') as { id: string; method: number };
+    expect(sent.method).toBe(5);
+    socket.receive({ type: 'result', id: sent.id, value: 'traded' });
+    await expect(call).resolves.toBe('traded');
+    expect(server.sockets).toHaveLength(0);
+  });
+
+  it('opens a fresh socket when the trade gave no socket', async () => {
+    const { finish, slot } = tradingSlot();
+    const { server, client } = clientWith(slot);
+    const call = client.call(6, []);
+    finish(false);
+    await settle();
+    expect(server.sockets).toHaveLength(1);
+    server.current.close();
+    await expect(call).rejects.toThrow();
+  });
+
+  it('a client closed during the trade hears the close and the late socket is shut', async () => {
+    const { socket, finish, slot } = tradingSlot();
+    const { client } = clientWith(slot);
+    const call = client.call(8, []);
+    client.close();
+    await expect(call).rejects.toThrow();
+    finish(true);
+    await settle();
+    expect(socket.closeCalls).toBe(1);
   });
 });

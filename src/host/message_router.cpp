@@ -1,0 +1,80 @@
+#include "host/message_router.h"
+
+#include <fmt/format.h>
+
+namespace pellory {
+namespace {
+
+// The message's id when it is one a page can match (a non-empty text), else null.
+Json UsableId(const Json& message) {
+  auto it = message.find("id");
+  if (it != message.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
+    return *it;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+MessageRouter::MessageRouter(std::shared_ptr<BridgeSession> bridge, HostShell& shell, Sender send)
+    : bridge_(std::move(bridge)), shell_(shell), send_(std::move(send)) {}
+
+void MessageRouter::Handle(std::string_view text) noexcept {
+  try {
+    Route(text);
+  } catch (const std::exception& e) {
+    // Only running out of memory gets here; the page still hears of it.
+    try {
+      RefuseMessage(nullptr, fmt::format("message not handled: {}", e.what()));
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+}
+
+void MessageRouter::Route(std::string_view text) {
+  auto parsed = ParseByteJson(text);
+  if (!parsed) return RefuseMessage(nullptr, "invalid message: " + parsed.error().message);
+  Json& message = *parsed;
+  if (!message.is_object()) return RefuseMessage(nullptr, "message is not an object");
+  auto type_it = message.find("type");
+  if (type_it == message.end() || !type_it->is_string()) {
+    return RefuseMessage(UsableId(message), "message type must be a text");
+  }
+  const std::string type = type_it->get<std::string>();
+  if (type == "call") return bridge_->HandleCall(std::move(message));
+  if (type == "cancel") return bridge_->HandleCancel(message);
+  if (type == "host") return HandleHost(message);
+  RefuseMessage(UsableId(message), "unknown message type: " + type);
+}
+
+void MessageRouter::HandleHost(Json& message) {
+  Json id = UsableId(message);
+  if (id.is_null()) return RefuseMessage(nullptr, "missing argument 'call-id'");
+  auto op_it = message.find("op");
+  if (op_it == message.end() || !op_it->is_string()) {
+    return send_(HostResultMessage(id, Error{"host operation must be a text"}));
+  }
+  Json args = Json::array();
+  if (auto args_it = message.find("args"); args_it != message.end()) args = std::move(*args_it);
+  auto request = DecodeHostRequest(op_it->get<std::string>(), args);
+  if (!request) return send_(HostResultMessage(id, request.error()));
+  shell_.Handle(std::move(*request),
+                [send = send_, id](Result<Json> outcome) { send(HostResultMessage(id, outcome)); });
+}
+
+void MessageRouter::RefuseMessage(const Json& id, const std::string& why) {
+  send_(BridgeSession::ResultMessage(id, CallOutcome::Fail("TypeError", why)));
+}
+
+std::string MessageRouter::HostResultMessage(const Json& id, const Result<Json>& outcome) {
+  Json reply = {{"type", "host-result"}, {"id", id}};
+  if (outcome) {
+    reply["value"] = *outcome;
+  } else {
+    reply["error"] = outcome.error().message;
+  }
+  return DumpByteJson(reply);
+}
+
+}  // namespace pellory

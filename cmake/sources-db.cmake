@@ -30,6 +30,8 @@ list(APPEND PELLORY_DB_SOURCES
   ${CMAKE_SOURCE_DIR}/src/service/transfer/dump_script.cpp
   ${CMAKE_SOURCE_DIR}/src/service/transfer/export_file.cpp
   ${CMAKE_SOURCE_DIR}/src/service/transfer/import_channel.cpp
+  ${CMAKE_SOURCE_DIR}/src/service/transfer/page_path.cpp
+  ${CMAKE_SOURCE_DIR}/src/service/transfer/read_file.cpp
   ${CMAKE_SOURCE_DIR}/src/service/transfer/transfer_records.cpp)
 
 list(APPEND PELLORY_EXTRA_SOURCES ${PELLORY_DB_SOURCES})

@@ -1,8 +1,13 @@
 #include "app/application.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -41,6 +46,39 @@ sigset_t BlockStopSignals() {
   return signals;
 }
 
+// Once the process is told to end, running calls are cancelled and joined and the services
+// close. A call stuck in a system call must not keep the process alive: after the grace time
+// the process exits without waiting for it.
+class ExitDeadline {
+ public:
+  static constexpr auto kGrace = std::chrono::seconds(2);
+
+  ExitDeadline() : watcher_([this] { Watch(); }) {}
+  ~ExitDeadline() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    watcher_.join();
+  }
+  ExitDeadline(const ExitDeadline&) = delete;
+  ExitDeadline& operator=(const ExitDeadline&) = delete;
+
+ private:
+  void Watch() {
+    std::unique_lock lock(mutex_);
+    if (wake_.wait_for(lock, kGrace, [this] { return done_; })) return;
+    LogLine("calls still running at exit; ending without them");
+    std::_Exit(0);
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::thread watcher_;  // last: starts once the rest is ready
+};
+
 }  // namespace
 
 int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
@@ -54,6 +92,8 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
     return 0;
   }
 
+  // Declared first so that it is destroyed last: it bounds the whole shutdown below.
+  std::optional<ExitDeadline> exit_deadline;
   auto services = BuildServices();
   MethodTable methods;
   RegisterServices(methods, *services);
@@ -102,6 +142,7 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
     int signal = 0;
     sigwait(&stop_signals, &signal);
   }
+  exit_deadline.emplace();
   services->relay.Attach(nullptr);
   server.Stop();
   return 0;

@@ -9,6 +9,7 @@
 
 #include <regex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -67,6 +68,21 @@ int BackendProcess::Stop() {
     pid_ = 0;
   }
   return status;
+}
+
+std::optional<int> BackendProcess::StopWithin(std::chrono::milliseconds limit) {
+  if (pid_ <= 0) return std::nullopt;
+  kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = 0;
+      return status;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 BackendProcess::~BackendProcess() {

@@ -4,7 +4,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "util/result.h"
@@ -23,6 +25,9 @@ class BackendProcess {
 
   // SIGTERM and wait; gives the raw wait status.
   int Stop();
+  // SIGTERM and wait at most `limit`: the raw wait status, or nothing when the process still
+  // runs then (the destructor kills it).
+  std::optional<int> StopWithin(std::chrono::milliseconds limit);
 
   pid_t pid() const { return pid_; }
   unsigned short port() const { return port_; }

@@ -140,20 +140,20 @@ TEST(FileHelpers, ReadWriteAndNotImplemented) {
   TempDir temp;
   fs::path path = temp.path() / "bom.sql";
   std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBFSELECT 1;\n\xFF";
-  auto read = service.ReadFile(path.string());
+  auto read = service.ReadFile(CallContext{}, path.string());
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(*read, "\xEF\xBB\xBFSELECT 1;\n\xFF") << "bytes as they are, mark included";
 
-  auto folder = service.ReadFile(temp.path().string());
+  auto folder = service.ReadFile(CallContext{}, temp.path().string());
   ASSERT_FALSE(folder.ok());
   EXPECT_EQ(folder.error().message, "read " + temp.path().string() + ": Is a directory");
 
-  auto missing = service.ReadFile((temp.path() / "missing.sql").string());
+  auto missing = service.ReadFile(CallContext{}, (temp.path() / "missing.sql").string());
   ASSERT_FALSE(missing.ok());
   EXPECT_NE(missing.error().message.find("No such file or directory"), std::string::npos);
 
   ASSERT_TRUE(service.WriteFile(path.string(), "replaced").ok());
-  EXPECT_EQ(*service.ReadFile(path.string()), "replaced");
+  EXPECT_EQ(*service.ReadFile(CallContext{}, path.string()), "replaced");
   EXPECT_EQ(service.WriteFile(temp.path().string(), "x").error().message,
             "export destination is not a regular file");
 

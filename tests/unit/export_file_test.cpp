@@ -106,6 +106,10 @@ TEST(ExportFile, RefusesWhatIsNotAPlainTarget) {
 
   Status empty = WriteExportFile({}, "", Text("x"));
   EXPECT_EQ(empty.error().message, "file path is empty");
+  Status blank = WriteExportFile({}, " \t ", Text("x"));
+  EXPECT_EQ(blank.error().message, "file path is empty");
+  Status relative = WriteExportFile({}, "out/a.sql", Text("x"));
+  EXPECT_EQ(relative.error().message, "file path must be absolute: out/a.sql");
 
   Status missing_folder = WriteExportFile({}, (temp.path() / "nope" / "a.sql").string(), Text("x"));
   ASSERT_FALSE(missing_folder.ok());

@@ -9,6 +9,7 @@
 #include "service/sql_text/sql_split.h"
 #include "service/transfer/dump_script.h"
 #include "service/transfer/export_file.h"
+#include "service/transfer/page_path.h"
 
 namespace pellory {
 namespace {
@@ -40,6 +41,8 @@ ExportFileResult DBService::ExportDatabaseToFile(const CallContext& ctx, std::st
   std::string early;
   if (IsBlank(filePath)) {
     early = "File path is empty";
+  } else if (Status checked = transfer::CheckPagePath(filePath); !checked.ok()) {
+    early = checked.error().message;
   } else if (tables.empty()) {
     early = "No tables selected";
   } else if (!session.pool) {

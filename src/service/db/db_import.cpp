@@ -1,8 +1,5 @@
 // DBService: running an SQL script on a session, and the small file helpers.
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include <fmt/format.h>
@@ -13,6 +10,8 @@
 #include "service/sql_text/write_sql.h"
 #include "service/transfer/export_file.h"
 #include "service/transfer/import_channel.h"
+#include "service/transfer/page_path.h"
+#include "service/transfer/read_file.h"
 
 namespace pellory {
 namespace {
@@ -79,22 +78,13 @@ Result<DatabaseImportResult> DBService::ImportDatabaseSQL(const CallContext& ctx
   return DatabaseImportResult{executed};
 }
 
-Result<std::string> DBService::ReadFile(std::string path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return Error{fmt::format("open {}: {}", path, std::strerror(errno))};
-  std::string content;
-  char chunk[64 * 1024];
-  for (;;) {
-    std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
-    content.append(chunk, n);
-    if (n < sizeof chunk) break;
-  }
-  // A directory opens but cannot be read (EISDIR).
-  if (std::ferror(file.get())) return Error{fmt::format("read {}: {}", path, std::strerror(errno))};
-  return content;
+Result<std::string> DBService::ReadFile(const CallContext& ctx, std::string path) {
+  if (Status checked = transfer::CheckPagePath(path); !checked.ok()) return checked.error();
+  return transfer::ReadWholeFile(ctx.stop, path);
 }
 
 Status DBService::WriteFile(std::string path, std::string content) {
+  // The writer refuses blank and relative paths itself.
   return transfer::WriteExportFile(std::stop_token{}, path, [&content](transfer::ExportSink& sink) {
     return sink.Write(content);
   });

@@ -12,6 +12,7 @@
 #include "service/sql_text/sql_split.h"
 #include "service/sql_text/write_sql.h"
 #include "service/transfer/export_file.h"
+#include "service/transfer/page_path.h"
 #include "service/transfer/result_file.h"
 #include "service/transfer/result_rows.h"
 
@@ -56,6 +57,7 @@ Status WriteResultFile(std::stop_token stop, const ResultExportRequest& request,
                        const transfer::RowProgress& progress, std::int64_t& rows) {
   auto format = transfer::ParseResultFormat(request.format);
   if (!format) return Error{"unsupported export format"};
+  if (Status checked = transfer::CheckPagePath(request.filePath); !checked.ok()) return checked;
   auto source = OpenRows(stop, request, lookup);
   if (!source.ok()) return source.error();
   std::unique_ptr<transfer::ResultRows> opened = std::move(source).value();

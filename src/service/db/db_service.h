@@ -73,7 +73,7 @@ class DBService {
   // SQL import and file helpers (db_import.cpp).
   Result<DatabaseImportResult> ImportDatabaseSQL(const CallContext& ctx, std::string connectionId,
                                                  std::string sqlText);
-  Result<std::string> ReadFile(std::string path);
+  Result<std::string> ReadFile(const CallContext& ctx, std::string path);
   Status WriteFile(std::string path, std::string content);
   Result<std::string> SaveDataToFile(std::string first, std::string second);
 

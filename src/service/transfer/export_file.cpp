@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "mysql/cancel.h"
+#include "service/transfer/page_path.h"
 
 namespace pellory::transfer {
 namespace {
@@ -97,7 +98,7 @@ void ExportSink::StartWriteback() {
 Status WriteExportFile(std::stop_token stop, const std::string& path,
                        const ExportContent& content) {
   if (stop.stop_requested()) return mysql::CancelledError();
-  if (path.empty()) return Error{"file path is empty"};
+  if (Status checked = CheckPagePath(path); !checked.ok()) return checked;
 
   fs::path target(path);
   fs::path folder = target.parent_path();

@@ -5,5 +5,6 @@ list(APPEND PELLORY_EXTRA_SOURCES
   ${CMAKE_SOURCE_DIR}/src/service/update/installer_signature.cpp
   ${CMAKE_SOURCE_DIR}/src/service/update/manifest.cpp
   ${CMAKE_SOURCE_DIR}/src/service/update/update_service_bindings.cpp
+  ${CMAKE_SOURCE_DIR}/src/service/update/update_folder.cpp
   ${CMAKE_SOURCE_DIR}/src/service/update/update_types.cpp
   ${CMAKE_SOURCE_DIR}/src/service/update/version_compare.cpp)

@@ -16,6 +16,7 @@
 #include "service/update/file_launcher.h"
 #include "service/update/installer_signature.h"
 #include "service/update/manifest.h"
+#include "service/update/update_folder.h"
 #include "service/update/version_compare.h"
 #include "util/platform.h"
 
@@ -321,10 +322,14 @@ Status UpdateService::StartDownload(std::string url, std::string version) {
   if (url.empty()) return Error{"empty download url"};
   if (version.empty() && cached) version = cached->latestVersion;
 
-  fs::path folder = s.options.downloadDir.empty() ? fs::temp_directory_path() / "pellory-updates"
-                                                  : fs::path(s.options.downloadDir);
-  std::error_code ignored;
-  fs::create_directories(folder, ignored);  // not reported: the task's file creation will be
+  std::error_code tempError;
+  fs::path wanted = s.options.downloadDir.empty()
+                        ? fs::temp_directory_path(tempError) / "pellory-updates"
+                        : fs::path(s.options.downloadDir);
+  if (tempError) return Error{fmt::format("no temporary folder: {}", tempError.message())};
+  auto prepared = PrepareDownloadFolder(wanted);
+  if (!prepared) return prepared.error();
+  const fs::path& folder = *prepared;
   std::string name = UrlFileName(url);
   if (name.empty()) name = fmt::format("Pellory-{}-installer.exe", version);
   fs::path final = folder / name;
@@ -403,8 +408,12 @@ Status UpdateService::InstallDownloadedUpdate(std::string path) {
     return Error{
         fmt::format("downloaded file not found: stat {}: no such file or directory", *file)};
   }
-  // Only the installer this service downloaded carries a known signature.
+  // Only the installer this service downloaded carries a known signature. It lies in our
+  // private folder, so the file checked below is the file started: no one else can change it.
   bool ours = progress.status == "completed" && progress.filePath == *file;
+  if (ours) {
+    if (Status safe = CheckDownloadFolder(fs::path(*file).parent_path()); !safe) return safe;
+  }
   auto verified =
       VerifyInstallerSignature(*file, state_->options.publicKey, ours ? signature : std::string());
   if (!verified) return verified;

@@ -48,12 +48,13 @@ struct UpdateEnv {
   EventLog events;
 
   UpdateService Make(const std::string& version, const std::string& manifestUrl,
-                     std::string publicKey = "") {
+                     std::string publicKey = "", std::string downloadDir = "") {
     UpdateService::Options options;
     options.manifestUrl = manifestUrl;
     options.websiteUrl = "https://pellory.example/";
     options.publicKey = std::move(publicKey);
-    options.downloadDir = (dir.path() / "downloads").string();
+    options.downloadDir =
+        downloadDir.empty() ? (dir.path() / "downloads").string() : std::move(downloadDir);
     options.clock = [this] { return nowMs; };
     return UpdateService(version, &storage, events.Sink(), options);
   }

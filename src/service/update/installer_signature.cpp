@@ -1,13 +1,17 @@
 #include "service/update/installer_signature.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
 
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
 #include "util/crypto.h"
+#include "util/owned_fd.h"
 
 namespace pellory {
 namespace {
@@ -30,6 +34,27 @@ PkeyPtr LoadKey(const std::string& raw) {
   return key;
 }
 
+// The bytes of a regular file of this user, read through one descriptor opened without
+// following a symbolic link; Ed25519 signs the whole message at once.
+Result<std::string> ReadOwnFile(const std::string& path) {
+  OwnedFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (!fd.valid() || ::fstat(fd.get(), &info) != 0) return Error{"cannot read " + path};
+  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+    return Error{path + " is not a regular file of this user"};
+  }
+  std::string content;
+  content.reserve(static_cast<std::size_t>(info.st_size));
+  char chunk[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Error{"cannot read " + path};
+    if (n == 0) return content;
+    content.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
 }  // namespace
 
 Status VerifyInstallerSignature(const std::string& filePath, const std::string& publicKey,
@@ -44,10 +69,9 @@ Status VerifyInstallerSignature(const std::string& filePath, const std::string& 
   if (!rawSignature || rawSignature->size() != 64) {
     return Error{std::string(kRefused) + "the signature is malformed"};
   }
-  std::ifstream in(filePath, std::ios::binary);
-  if (!in) return Error{std::string(kRefused) + "cannot read " + filePath};
-  // Ed25519 signs the whole message at once.
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto read = ReadOwnFile(filePath);
+  if (!read) return Error{std::string(kRefused) + read.error().message};
+  const std::string& content = *read;
   std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
   bool good =
       ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&

@@ -1,13 +1,17 @@
 #include "boot/data_dir.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
+#include "service/storage/storage_service.h"
 #include "temp_dir.h"
 
 namespace pellory::boot {
@@ -87,8 +91,61 @@ TEST(DataDir, StorePathAndCreation) {
   ASSERT_TRUE(EnsureDataDir(dir).ok());
   struct stat info {};
   ASSERT_EQ(stat(dir.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0755u);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
   EXPECT_TRUE(EnsureDataDir(dir).ok());  // existing is fine
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// History and saved SQL are private whatever the umask: a new data directory and store, and
+// the 0755/0644 ones earlier versions left, end up 0700/0600 once the store has started.
+TEST(DataDir, StartMakesTheDataPrivate) {
+  struct WideUmask {
+    mode_t old = ::umask(0);
+    ~WideUmask() { ::umask(old); }
+  } wide;
+  testing::TempDir tmp;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dir)> before;
+  };
+  const Case cases[] = {
+      {"new", [](const fs::path&) {}},
+      {"left open by an earlier version",
+       [](const fs::path& dir) {
+         { StorageService first(dir.string(), (dir / "keys").string()); }
+         ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+         ASSERT_EQ(::chmod((dir / "pellory.db").c_str(), 0644), 0);
+         std::ofstream(dir / "pellory.db-journal");  // empty: not a hot journal, stays
+         ASSERT_EQ(::chmod((dir / "pellory.db-journal").c_str(), 0644), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    fs::path dir = tmp.path() / c.name / "data";
+    fs::path keys = tmp.path() / c.name / "keys";
+    c.before(dir);
+    StorageService store(dir.string(), keys.string());
+    EXPECT_EQ(ModeOf(dir), 0700u) << c.name;
+    EXPECT_EQ(ModeOf(dir / "pellory.db"), 0600u) << c.name;
+    if (fs::exists(dir / "pellory.db-journal")) {
+      EXPECT_EQ(ModeOf(dir / "pellory.db-journal"), 0600u) << c.name;
+    }
+    ASSERT_TRUE(store.SaveData("k", Json("v")).ok()) << c.name;
+
+    // SQLite gives the files it makes beside the store the store's mode: a journal made while
+    // a second connection holds a write open is private too.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "pellory.db").c_str(), &raw), SQLITE_OK);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(db.get(), "BEGIN; DELETE FROM app_state;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_TRUE(fs::exists(dir / "pellory.db-journal")) << c.name;
+    EXPECT_EQ(ModeOf(dir / "pellory.db-journal"), 0600u) << c.name;
+    sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
 }
 
 TEST(DataDir, CreationFailureText) {

@@ -1,9 +1,15 @@
 #include "service/storage/sqlite_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
+
+#include "util/owned_fd.h"
 
 namespace pellory::storage {
 namespace {
@@ -37,9 +43,31 @@ std::string_view RawText(sqlite3_stmt* stmt, int column) {
   return {static_cast<const char*>(data), static_cast<std::size_t>(size)};
 }
 
+// The store holds history and saved SQL: the file is made 0600 before SQLite opens it, created
+// so when missing and tightened when an earlier version left it 0644. SQLite gives the journal,
+// -wal and -shm files the mode of the database file; ones left from before are tightened too.
+// Best effort: a file system without modes still opens, and failures show at the open below.
+void MakeStorePrivate(const std::string& path) {
+  OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
+  struct stat info {};
+  if (fd.valid() && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+      info.st_uid == ::geteuid() && (info.st_mode & 07777) != 0600) {
+    ::fchmod(fd.get(), 0600);
+  }
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    std::string side = path + suffix;
+    OwnedFd sideFd(::open(side.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (sideFd.valid() && ::fstat(sideFd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == ::geteuid() && (info.st_mode & 077) != 0) {
+      ::fchmod(sideFd.get(), info.st_mode & 0700);
+    }
+  }
+}
+
 }  // namespace
 
 Result<DatabaseHandle> OpenDatabase(const std::string& path) {
+  MakeStorePrivate(path);
   sqlite3* raw = nullptr;
   int rc =
       sqlite3_open_v2(path.c_str(), &raw,

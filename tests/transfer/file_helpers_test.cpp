@@ -155,7 +155,7 @@ TEST_F(PagePaths, OnlyAbsolutePathsAreUsed) {
 }
 
 // A loopback port that accepts connections and never answers: a MySQL client connecting to it
-// waits for the server greeting, where no cancellation reaches it.
+// waits for the server greeting until its 10 s login limit, and no cancellation reaches it.
 class SilentServer {
  public:
   SilentServer() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
@@ -200,8 +200,9 @@ TEST(BackendExit, SigtermEndsTheProcessWhileACallIsStuck) {
                  {"args", Json::array({config})}});
   ASSERT_TRUE(silent.AwaitClient(20000)) << "the Connect call never reached the server";
 
-  auto status = (*backend)->StopWithin(std::chrono::seconds(10));
-  ASSERT_TRUE(status.has_value()) << "still running 10 s after SIGTERM";
+  // Well below the login limit: only an exit that does not wait for the stuck call is in time.
+  auto status = (*backend)->StopWithin(std::chrono::seconds(6));
+  ASSERT_TRUE(status.has_value()) << "still running 6 s after SIGTERM";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 

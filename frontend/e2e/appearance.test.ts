@@ -3,7 +3,7 @@
 
 import type { BrowserContext, Page } from '@playwright/test';
 import { expect, test } from './backend.ts';
-import './pageApi.ts';
+import { shareSession } from './pageApi.ts';
 
 const MAIN_SCRIPT = /\/assets\/index-[^/]*\.js$/;
 const CHINESE_CATALOGUE = /\/assets\/zh-CN-[^/]*\.js$/;
@@ -131,7 +131,7 @@ test('appearance and palette switch at once and survive a reload and a restart',
   // A restart with empty local storage: only the backend's copy remains.
   const other = await browser.newContext();
   const restarted = await freshPage(other);
-  await openApp(restarted, backend.url);
+  await openApp(restarted, await shareSession(page, restarted));
   expect(await restarted.evaluate(() => localStorage.getItem('pellory-theme'))).toBe('dark');
   expect(await rootLook(restarted)).toMatchObject({ classes: ['dark', 'theme-zinc'], bgBase: '#09090b', bodyTheme: 'dark' });
   await other.close();
@@ -292,7 +292,7 @@ test('switching the language loads the Chinese catalogue once and is remembered'
   // The first screen after a restart is already Chinese: the catalogue is in before mounting.
   const other = await browser.newContext({ locale: 'en-US' });
   const restarted = await freshPage(other);
-  await restarted.goto(backend.url);
+  await restarted.goto(await shareSession(page, restarted));
   await restarted.locator('#root > *').first().waitFor();
   expect(await restarted.evaluate(() => window.__pellory.i18n.language)).toBe('zh-CN');
   expect(await showsChinese(restarted)).toBe(true);

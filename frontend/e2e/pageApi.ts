@@ -1,6 +1,7 @@
 // The handle the page exposes for end-to-end tests (see src/main.tsx).
 
 import type { Page } from '@playwright/test';
+import { SESSION_STORAGE_KEY } from '../src/bridge/session.ts';
 import type { BridgeClient, host } from '../src/bridge/client.ts';
 import type { DBService, StorageService, UpdateService } from '../src/bridge/methods.ts';
 import type { TestService } from '../src/bridge/testMethods.ts';
@@ -34,8 +35,24 @@ export interface CallFailure {
   kind?: string;
 }
 
-/** Opens the app with the token URL and waits until the main view has loaded the saved connections over the bridge. */
+/**
+ * Opens the app and waits until the main view has loaded the saved connections over the bridge.
+ * The launch token of `url` is traded once; the same tab opening it again (or reloading) goes on
+ * with the credential it keeps in sessionStorage. Another tab needs `shareSession`.
+ */
 export async function openApp(page: Page, url: string): Promise<void> {
   await page.goto(url);
   await page.locator('[data-testid="main-view"][data-connections-loaded="true"]').waitFor({ timeout: 15_000 });
+}
+
+/**
+ * Gives `tab` (e.g. in a fresh browser context) the session credential of `from`, as a browser
+ * does when it duplicates a tab: the launch token is spent, so this is the only way in for a
+ * second page. Gives the address to open.
+ */
+export async function shareSession(from: Page, tab: Page): Promise<string> {
+  const { session, origin } = await from.evaluate((key) => ({ session: sessionStorage.getItem(key), origin: location.origin }), SESSION_STORAGE_KEY);
+  if (!session) throw new Error('the first page holds no session credential');
+  await tab.addInitScript(([key, value]) => sessionStorage.setItem(key, value), [SESSION_STORAGE_KEY, session] as const);
+  return `${origin}/`;
 }

@@ -1,3 +1,4 @@
+import { STATEMENT_KEYWORDS, keywordAt } from './keywords.ts';
 import { RoutineBody } from './routineBody.ts';
 import {
   CR,
@@ -10,7 +11,7 @@ import {
   isWordStart,
   lineStartAfter,
   nameEnd,
-  nextWord,
+  nextKeyword,
   quotedSectionEnd,
   trimBlanks,
 } from './scanner.ts';
@@ -20,17 +21,7 @@ const OPEN_PAREN = 40;
 const CLOSE_PAREN = 41;
 const DOT = 46;
 const AT = 64;
-// Longer words are never looked up; keep them as a placeholder instead of copying them.
-const LONGEST_KEYWORD = 10;
-const LONG_WORD = '#';
 const RECENT_WORDS = 5;
-
-export const STATEMENT_KEYWORDS = new Set([
-  'SELECT', 'WITH', 'CREATE', 'ALTER', 'DROP', 'INSERT', 'UPDATE', 'DELETE', 'MERGE', 'REPLACE',
-  'TRUNCATE', 'GRANT', 'REVOKE', 'COMMENT', 'EXPLAIN', 'SHOW', 'DESCRIBE', 'DESC', 'USE', 'SET',
-  'CALL', 'EXEC', 'EXECUTE', 'BEGIN', 'COMMIT', 'ROLLBACK', 'DECLARE', 'ANALYZE', 'VACUUM',
-  'PRAGMA', 'REFRESH', 'COPY', 'HANDLER', 'LOAD', 'OPTIMIZE', 'REPAIR',
-]);
 
 /** A line whose first significant character starts a statement keyword at depth 0. */
 export interface SoftCandidate {
@@ -39,20 +30,43 @@ export interface SoftCandidate {
   lineStart: number;
   /** End of the statement's last significant character before this one. */
   prevEnd: number;
-  /** The last depth-0 words of the statement before this one, oldest first. */
-  recentWords: readonly string[];
-  /** The word after the keyword (blanks and comments skipped), upper-cased. */
+  /** The keyword after this one, blanks and comments skipped ('' for another word). */
   nextWord: string | null;
+  /** The last two depth-0 words of the statement before this one ('' for non-keywords). */
+  lastWord: string;
+  wordBefore: string;
+  /** Which of THEN, WHEN and MATCHED occur among the last five depth-0 words. */
+  recentMerge: number;
 }
 
-export interface HardStatement {
+export const RECENT_THEN = 1;
+export const RECENT_WHEN = 2;
+export const RECENT_MATCHED = 4;
+const NO_CANDIDATES: SoftCandidate[] = [];
+
+/** What the soft-start rules need of a statement that has keyword lines after its first. */
+export interface SoftStatement {
   hitFrom: number;
   from: number;
   to: number;
+  /** The keyword the statement starts with, if it starts with a statement keyword. */
+  head: string | null;
+  /** The keyword after `head` ('' for another word). */
+  headNext: string | null;
+  /** Keyword lines after the first, in order. */
   candidates: SoftCandidate[];
   routine: boolean;
   /** End of a routine's BEGIN … END body, -1 when it has none or it is not closed. */
   routineBodyEnd: number;
+}
+
+/** Hard statements as parallel offset lists, cheap for scripts of many thousand statements. */
+export interface HardSplit {
+  hitFrom: number[];
+  from: number[];
+  to: number[];
+  /** By statement index, only for statements with keyword lines after their first. */
+  soft: Map<number, SoftStatement>;
 }
 
 /** A DELIMITER command at `i`: its argument and where the next line begins. */
@@ -95,131 +109,193 @@ function startsStatement(text: string, keyword: string, end: number, following: 
   return true;
 }
 
-/**
- * One pass over the text: statements end at ";" (or a DELIMITER-set delimiter) outside
- * quotes and comments, except inside an open routine body. Collects what the soft-start
- * rules need along the way.
- */
-export function scanHardStatements(text: string): HardStatement[] {
-  const n = text.length;
-  const out: HardStatement[] = [];
-  let delimiter: string | null = null;
-  let hitFrom = 0;
-  let from = -1;
-  let end = -1;
-  let depth = 0;
-  let lineStart = 0;
-  let seenLine = -1;
-  let candidates: SoftCandidate[] = [];
-  let recent: string[] = [];
-  let body = new RoutineBody();
+class HardScanner {
+  readonly out: HardSplit = { hitFrom: [], from: [], to: [], soft: new Map() };
+  private delimiter: string | null = null;
+  private hitFrom = 0;
+  private from = -1;
+  private end = -1;
+  private depth = 0;
+  private lineStart = 0;
+  private seenLine = -1;
+  private candidates = NO_CANDIDATES;
+  private head: string | null = null;
+  private headNext: string | null = null;
+  // The last depth-0 words, a ring of five.
+  private readonly recent: string[] = ['', '', '', '', ''];
+  private recentCount = 0;
+  private words = 0;
+  // Only statements that start with CREATE can define a routine.
+  private body: RoutineBody | null = null;
 
-  const finish = (to: number): void => {
-    if (from >= 0 && to > from) {
-      body.finish();
-      out.push({ hitFrom, from, to, candidates, routine: body.isRoutine, routineBodyEnd: body.bodyEnd });
+  constructor(private readonly text: string) {}
+
+  private finish(to: number): void {
+    if (this.from >= 0 && to > this.from) {
+      const { out, body } = this;
+      body?.finish();
+      if (this.candidates !== NO_CANDIDATES) {
+        out.soft.set(out.from.length, {
+          hitFrom: this.hitFrom,
+          from: this.from,
+          to,
+          head: this.head,
+          headNext: this.headNext,
+          candidates: this.candidates,
+          routine: body !== null && body.isRoutine,
+          routineBodyEnd: body === null ? -1 : body.bodyEnd,
+        });
+      }
+      out.hitFrom.push(this.hitFrom);
+      out.from.push(this.from);
+      out.to.push(to);
     }
-    from = -1;
-  };
+    this.from = -1;
+  }
 
-  let i = 0;
-  while (i < n) {
+  private open(i: number): void {
+    this.from = i;
+    this.depth = 0;
+    this.seenLine = -1;
+    this.candidates = NO_CANDIDATES;
+    this.head = null;
+    this.headNext = null;
+    this.recentCount = 0;
+    this.words = 0;
+    this.body = null;
+  }
+
+  private recentWord(back: number): string {
+    return back < this.recentCount ? this.recent[(this.recentCount - 1 - back) % RECENT_WORDS]! : '';
+  }
+
+  private recentMerge(): number {
+    let found = 0;
+    for (let back = 0; back < RECENT_WORDS; back++) {
+      const w = this.recentWord(back);
+      if (w === 'THEN') found |= RECENT_THEN;
+      else if (w === 'WHEN') found |= RECENT_WHEN;
+      else if (w === 'MATCHED') found |= RECENT_MATCHED;
+    }
+    return found;
+  }
+
+  private candidate(keyword: string, i: number, following: string | null): void {
+    if (i === this.from) {
+      this.head = keyword;
+      this.headNext = following;
+      return;
+    }
+    // Lines of a routine's body never start statements; no need to keep them.
+    if (this.body !== null && this.body.isRoutine && this.body.bodyEnd < 0) return;
+    if (this.candidates === NO_CANDIDATES) this.candidates = [];
+    this.candidates.push({
+      keyword,
+      from: i,
+      lineStart: this.lineStart,
+      prevEnd: this.end,
+      nextWord: following,
+      lastWord: this.recentWord(0),
+      wordBefore: this.recentWord(1),
+      recentMerge: this.recentMerge(),
+    });
+  }
+
+  private word(i: number, j: number, firstOnLine: boolean): void {
+    const text = this.text;
+    const keyword = keywordAt(text, i, j);
+    // The body goes first: a pending END it closes decides whether this line may start a statement.
+    if (++this.words === 1 && keyword === 'CREATE') this.body = new RoutineBody();
+    this.body?.word(keyword, j);
+    if (firstOnLine && this.depth === 0 && STATEMENT_KEYWORDS.has(keyword)) {
+      const following = nextKeyword(text, j);
+      if (startsStatement(text, keyword, j, following)) this.candidate(keyword, i, following);
+    }
+    if (this.depth === 0) this.recent[this.recentCount++ % RECENT_WORDS] = keyword;
+  }
+
+  /** Handles the character at `i` and returns where scanning goes on. */
+  private step(i: number): number {
+    const text = this.text;
     const c = text.charCodeAt(i);
     if (c === LF) {
-      lineStart = i + 1;
-      i++;
-      continue;
+      this.lineStart = i + 1;
+      return i + 1;
     }
-    if (c === SPACE || c === TAB || c === CR) {
-      i++;
-      continue;
-    }
+    if (c === SPACE || c === TAB || c === CR) return i + 1;
     if (c === 100 || c === 68) {
       const command = delimiterCommand(text, i);
       if (command) {
-        finish(end);
-        delimiter = command.delimiter === ';' ? null : command.delimiter;
-        i = command.next;
-        hitFrom = i;
-        lineStart = i;
-        continue;
+        this.finish(this.end);
+        this.delimiter = command.delimiter === ';' ? null : command.delimiter;
+        this.hitFrom = this.lineStart = command.next;
+        return command.next;
       }
     }
+    const delimiter = this.delimiter;
     if (delimiter !== null && c === delimiter.charCodeAt(0) && text.startsWith(delimiter, i)) {
       let to = i;
-      while (to > from && isBlank(text.charCodeAt(to - 1))) to--;
-      finish(to);
-      i += delimiter.length;
-      hitFrom = i;
-      continue;
+      while (to > this.from && isBlank(text.charCodeAt(to - 1))) to--;
+      this.finish(to);
+      this.hitFrom = i + delimiter.length;
+      return this.hitFrom;
     }
     const ce = commentEnd(text, i);
     if (ce >= 0) {
-      lineStart = lineStartAfter(text, i, ce, lineStart);
-      i = ce;
-      continue;
+      this.lineStart = lineStartAfter(text, i, ce, this.lineStart);
+      return ce;
     }
     if (c === SEMICOLON && delimiter === null) {
-      if (from >= 0) {
-        body.semicolon();
-        if (!body.holdsSemicolon) {
-          finish(end);
-          i++;
-          hitFrom = i;
-          continue;
-        }
-      } else {
-        i++;
-        hitFrom = i;
-        continue;
+      if (this.from < 0) {
+        this.hitFrom = i + 1;
+        return i + 1;
       }
+      this.body?.semicolon();
+      if (this.body === null || !this.body.holdsSemicolon) {
+        this.finish(this.end);
+        this.hitFrom = i + 1;
+        return i + 1;
+      }
+    } else if (this.from < 0) {
+      this.open(i);
     }
 
     // A significant character.
-    if (from < 0) {
-      from = i;
-      depth = 0;
-      seenLine = -1;
-      candidates = [];
-      recent = [];
-      body = new RoutineBody();
-    }
-    const firstOnLine = seenLine !== lineStart;
-    seenLine = lineStart;
-
+    const firstOnLine = this.seenLine !== this.lineStart;
+    this.seenLine = this.lineStart;
     const qe = quotedSectionEnd(text, i, delimiter === null);
     if (qe >= 0) {
-      lineStart = lineStartAfter(text, i, qe, lineStart);
-      end = i = qe;
-      continue;
+      this.lineStart = lineStartAfter(text, i, qe, this.lineStart);
+      return (this.end = qe);
     }
     if (isNamePart(c)) {
       // A custom delimiter may be glued to a name: END$$.
       const j = delimiter === null ? nameEnd(text, i) : nameEndBefore(text, i, delimiter);
       const before = i > 0 ? text.charCodeAt(i - 1) : -1;
       // A qualified name (t.end) or a variable (@begin) is never a keyword.
-      if (isWordStart(c) && before !== DOT && before !== AT) {
-        const word = j - i <= LONGEST_KEYWORD ? text.slice(i, j).toUpperCase() : LONG_WORD;
-        if (firstOnLine && depth === 0 && STATEMENT_KEYWORDS.has(word)) {
-          const following = nextWord(text, j);
-          if (startsStatement(text, word, j, following)) {
-            candidates.push({ keyword: word, from: i, lineStart, prevEnd: end, recentWords: recent.slice(), nextWord: following });
-          }
-        }
-        if (depth === 0) {
-          recent.push(word);
-          if (recent.length > RECENT_WORDS) recent.shift();
-        }
-        body.word(word, j);
-      }
-      end = i = j;
-      continue;
+      if (isWordStart(c) && before !== DOT && before !== AT) this.word(i, j, firstOnLine);
+      return (this.end = j);
     }
-    if (c === OPEN_PAREN) depth++;
-    else if (c === CLOSE_PAREN && depth > 0) depth--;
-    else if (c === SEMICOLON && delimiter !== null) body.semicolon();
-    end = ++i;
+    if (c === OPEN_PAREN) this.depth++;
+    else if (c === CLOSE_PAREN && this.depth > 0) this.depth--;
+    else if (c === SEMICOLON && delimiter !== null) this.body?.semicolon();
+    return (this.end = i + 1);
   }
-  finish(end);
-  return out;
+
+  run(): HardSplit {
+    const n = this.text.length;
+    let i = 0;
+    while (i < n) i = this.step(i);
+    this.finish(this.end);
+    return this.out;
+  }
+}
+
+/**
+ * One pass over the text: statements end at ";" (or a DELIMITER-set delimiter) outside
+ * quotes and comments, except inside an open routine body. Collects what the soft-start
+ * rules need along the way.
+ */
+export function scanHardStatements(text: string): HardSplit {
+  return new HardScanner(text).run();
 }

@@ -1,79 +1,112 @@
 import { splitStatements } from './split.ts';
-import { tokenizeSql } from './tokenizer.ts';
-import type { SqlToken } from './types.ts';
+import { SqlLexer } from './tokenizer.ts';
 
 const DEFAULT_LIMIT = 200;
 const MAXIMUM_LIMIT = 10000;
 const COUNT_PREFIX = 'SELECT COUNT(*) AS total FROM (\n';
 const COUNT_SUFFIX = '\n) AS pellory_count_source;';
+const SEMICOLON = 59;
+const COMMA = 44;
+const WITH_BODIES = ['SELECT', 'UPDATE', 'INSERT', 'DELETE', 'REPLACE'];
 
-const upper = (token: SqlToken | undefined): string => (token?.kind === 'word' ? token.text.toUpperCase() : '');
-const topLevelWords = (tokens: SqlToken[]): string[] =>
-  tokens.filter((t) => t.kind === 'word' && t.depth === 0).map((t) => t.text.toUpperCase());
+/** What the row-limit utilities need to know about a statement, gathered in one pass. */
+interface Shape {
+  select: boolean;
+  limit: boolean;
+  /** Start of the first top-level locking clause, or -1. */
+  locking: number;
+  lastStart: number;
+  lastEnd: number;
+  lastIsSemicolon: boolean;
+}
 
-function isNumber(token: SqlToken | undefined): boolean {
-  if (token === undefined || token.kind !== 'value') return false;
-  for (let i = 0; i < token.text.length; i++) {
-    const c = token.text.charCodeAt(i);
-    if (c < 48 || c > 57) return false;
+function shapeOf(sql: string): Shape {
+  const shape: Shape = { select: false, limit: false, locking: -1, lastStart: 0, lastEnd: 0, lastIsSemicolon: false };
+  const lexer = new SqlLexer(sql);
+  let firstWord = true;
+  let withPending = false;
+  let lockWord = '';
+  let lockStart = -1;
+  while (lexer.next()) {
+    shape.lastStart = lexer.start;
+    shape.lastEnd = lexer.end;
+    shape.lastIsSemicolon = lexer.isSymbol(SEMICOLON);
+    if (lexer.kind !== 'word' || lexer.depth !== 0) {
+      lockWord = '';
+      continue;
+    }
+    if (firstWord) {
+      firstWord = false;
+      shape.select = lexer.isWord('SELECT');
+      withPending = lexer.isWord('WITH');
+    } else if (withPending) {
+      for (const w of WITH_BODIES) {
+        if (lexer.isWord(w)) {
+          shape.select = w === 'SELECT';
+          withPending = false;
+        }
+      }
+    }
+    if (lexer.isWord('LIMIT')) shape.limit = true;
+    // FOR alone is not enough: MariaDB's "FROM t FOR SYSTEM_TIME …" belongs before the LIMIT.
+    if (
+      shape.locking < 0 &&
+      ((lockWord === 'FOR' && (lexer.isWord('UPDATE') || lexer.isWord('SHARE'))) || (lockWord === 'LOCK' && lexer.isWord('IN')))
+    ) {
+      shape.locking = lockStart;
+    }
+    lockWord = lexer.isWord('FOR') ? 'FOR' : lexer.isWord('LOCK') ? 'LOCK' : '';
+    lockStart = lexer.start;
   }
-  return true;
+  return shape;
+}
+
+/** Tokens of `text` that start in [from, to); literal inserts are whole texts. */
+interface Part {
+  text: string;
+  from?: number;
+  to?: number;
 }
 
 /**
- * Whether `text` reads as exactly these tokens. Every rewrite below is checked this way: a
- * seam that would glue characters into a comment or open a literal changes the tokens.
+ * Whether `result` reads as exactly the tokens of these parts. Every rewrite below is checked
+ * this way: a seam that glues characters into a comment, or an open literal that swallows
+ * what follows, changes the tokens.
  */
-function readsAs(text: string, expected: readonly string[]): boolean {
-  const tokens = tokenizeSql(text);
-  return tokens.length === expected.length && tokens.every((t, k) => t.text === expected[k]);
+function readsAs(result: string, parts: readonly Part[]): boolean {
+  const actual = new SqlLexer(result);
+  for (const part of parts) {
+    const to = part.to ?? part.text.length;
+    const expected = new SqlLexer(part.text, part.from ?? 0);
+    while (expected.next() && expected.start < to) {
+      if (!actual.next() || !actual.sameAs(expected)) return false;
+    }
+  }
+  return !actual.next();
 }
-
-const texts = (tokens: readonly SqlToken[]): string[] => tokens.map((t) => t.text);
-
-function selectTokens(tokens: SqlToken[]): boolean {
-  const words = topLevelWords(tokens);
-  if (words[0] === 'SELECT') return true;
-  if (words[0] !== 'WITH') return false;
-  return words.find((w) => w === 'SELECT' || w === 'UPDATE' || w === 'INSERT' || w === 'DELETE' || w === 'REPLACE') === 'SELECT';
-}
-
-const limitTokens = (tokens: SqlToken[]): boolean => tokens.some((t) => t.depth === 0 && upper(t) === 'LIMIT');
 
 export function isSelectStatement(sql: string): boolean {
-  return selectTokens(tokenizeSql(sql));
+  return shapeOf(sql).select;
 }
 
 export function hasTopLevelLimit(sql: string): boolean {
-  return limitTokens(tokenizeSql(sql));
+  return shapeOf(sql).limit;
 }
 
 /** Drops a final ";" (comments after it stay), unless that would change how the rest reads. */
 export function stripTrailingSemicolon(sql: string): string {
   const s = sql.trim();
-  const tokens = tokenizeSql(s);
-  const last = tokens[tokens.length - 1];
-  if (last === undefined || last.text !== ';') return s;
-  const stripped = (s.slice(0, last.start) + s.slice(last.end)).trim();
+  const shape = shapeOf(s);
+  if (!shape.lastIsSemicolon) return s;
+  const stripped = (s.slice(0, shape.lastStart) + s.slice(shape.lastEnd)).trim();
   // "1 --;" would become "1 --", a comment; keep the semicolon then.
-  return readsAs(stripped, texts(tokens.slice(0, -1))) ? stripped : s;
+  return readsAs(stripped, [{ text: s, to: shape.lastStart }]) ? stripped : s;
 }
 
 export function normalizeRowLimit(value: unknown, maximum = MAXIMUM_LIMIT): number {
   const max = Number.isFinite(maximum) ? Math.max(1, Math.floor(maximum)) : MAXIMUM_LIMIT;
   if (typeof value !== 'number' || !Number.isFinite(value)) return Math.min(DEFAULT_LIMIT, max);
   return Math.min(max, Math.max(1, Math.floor(value)));
-}
-
-/** The first top-level FOR UPDATE / FOR SHARE / LOCK IN SHARE MODE clause, or -1. */
-function lockingClause(tokens: SqlToken[]): number {
-  return tokens.findIndex((t, k) => {
-    if (t.depth !== 0) return false;
-    const word = upper(t);
-    const next = upper(tokens[k + 1]);
-    // FOR alone is not enough: MariaDB's FROM t FOR SYSTEM_TIME … belongs before the LIMIT.
-    return (word === 'FOR' && (next === 'UPDATE' || next === 'SHARE')) || (word === 'LOCK' && next === 'IN');
-  });
 }
 
 /**
@@ -83,40 +116,39 @@ function lockingClause(tokens: SqlToken[]): number {
 export function applyRowLimit(sql: string, limit: unknown): { query: string; limitApplied: boolean } {
   const n = normalizeRowLimit(limit);
   const s = stripTrailingSemicolon(sql);
-  const tokens = tokenizeSql(s);
-  const bodyEnd = tokens[tokens.length - 1]?.end ?? 0;
-  const body = s.slice(0, bodyEnd);
-  const tail = s.slice(bodyEnd);
+  const shape = shapeOf(s);
+  const body = s.slice(0, shape.lastEnd);
+  const tail = s.slice(shape.lastEnd);
   const unchanged = (): { query: string; limitApplied: boolean } => {
     const query = body + ';' + tail;
     // An unterminated literal would swallow the semicolon; send the text as written then.
-    return { query: readsAs(query, [...texts(tokens), ';']) ? query : sql.trim(), limitApplied: false };
+    return { query: readsAs(query, [{ text: s }, { text: ';' }]) ? query : sql.trim(), limitApplied: false };
   };
-  if (!selectTokens(tokens) || limitTokens(tokens)) return unchanged();
+  if (!shape.select || shape.limit) return unchanged();
 
-  const lock = lockingClause(tokens);
-  const split = lock < 0 ? bodyEnd : tokens[lock]!.start;
-  const head = body.slice(0, split).trimEnd();
+  const split = shape.locking < 0 ? shape.lastEnd : shape.locking;
+  const clause = 'LIMIT ' + n;
   const locking = body.slice(split);
-  const query = head + '\nLIMIT ' + n + (locking === '' ? '' : '\n' + locking) + ';' + tail;
-  const before = lock < 0 ? tokens : tokens.slice(0, lock);
-  const after = lock < 0 ? [] : tokens.slice(lock);
-  if (!readsAs(query, [...texts(before), 'LIMIT', String(n), ...texts(after), ';'])) return unchanged();
-  return { query, limitApplied: true };
+  const query = body.slice(0, split).trimEnd() + '\n' + clause + (locking === '' ? '' : '\n' + locking) + ';' + tail;
+  const expected = [{ text: s, to: split }, { text: clause }, { text: s, from: split }, { text: ';' }];
+  return readsAs(query, expected) ? { query, limitApplied: true } : unchanged();
 }
 
 /** Removes the first top-level "LIMIT n" (with ", m" or "OFFSET m") from a statement. */
 export function stripLimit(sql: string): string {
   const s = stripTrailingSemicolon(sql);
-  const tokens = tokenizeSql(s);
-  const at = tokens.findIndex((t, k) => t.depth === 0 && upper(t) === 'LIMIT' && isNumber(tokens[k + 1]));
-  if (at < 0) return s;
-  let last = at + 1;
-  const more = tokens[last + 1];
-  if ((more?.text === ',' || upper(more) === 'OFFSET') && isNumber(tokens[last + 2])) last += 2;
-  const result = (s.slice(0, tokens[at]!.start).trimEnd() + '\n' + s.slice(tokens[last]!.end).trimStart()).trim();
-  const kept = [...tokens.slice(0, at), ...tokens.slice(last + 1)];
-  return readsAs(result, texts(kept)) ? result : s;
+  const lexer = new SqlLexer(s);
+  while (lexer.next()) {
+    if (lexer.depth !== 0 || !lexer.isWord('LIMIT')) continue;
+    const from = lexer.start;
+    const peek = new SqlLexer(s, lexer.end);
+    if (!peek.next() || !peek.isNumber()) continue;
+    let to = peek.end;
+    if (peek.next() && (peek.isSymbol(COMMA) || peek.isWord('OFFSET')) && peek.next() && peek.isNumber()) to = peek.end;
+    const result = (s.slice(0, from).trimEnd() + '\n' + s.slice(to).trimStart()).trim();
+    return readsAs(result, [{ text: s, to: from }, { text: s, from: to }]) ? result : s;
+  }
+  return s;
 }
 
 /** The last statement of a text, without its LIMIT when it is a SELECT. */
@@ -130,9 +162,7 @@ export function lastStatementWithoutLimit(text: string): string | null {
 /** A query counting the rows of a SELECT, or null for any other statement. */
 export function buildCountQuery(sql: string): string | null {
   const s = stripTrailingSemicolon(sql);
-  const tokens = tokenizeSql(s);
-  if (!selectTokens(tokens)) return null;
+  if (!isSelectStatement(s)) return null;
   const query = COUNT_PREFIX + s + COUNT_SUFFIX;
-  const expected = [...texts(tokenizeSql(COUNT_PREFIX)), ...texts(tokens), ...texts(tokenizeSql(COUNT_SUFFIX))];
-  return readsAs(query, expected) ? query : null;
+  return readsAs(query, [{ text: COUNT_PREFIX }, { text: s }, { text: COUNT_SUFFIX }]) ? query : null;
 }

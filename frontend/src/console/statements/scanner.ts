@@ -1,3 +1,5 @@
+import { keywordAt } from './keywords.ts';
+
 // Lexical building blocks shared by the statement splitter and the light tokenizer.
 // Every helper returns an end offset so callers can skip whole sections in one step.
 
@@ -145,8 +147,8 @@ export function lineStartAfter(text: string, from: number, to: number, current: 
   return current;
 }
 
-/** The next word after `i`, skipping blanks and comments, upper-cased; null when none follows. */
-export function nextWord(text: string, i: number): string | null {
+/** The keyword after `i`, skipping blanks and comments; OTHER_WORD for any other word, null when no word follows. */
+export function nextKeyword(text: string, i: number): string | null {
   const n = text.length;
   let j = i;
   while (j < n) {
@@ -160,8 +162,7 @@ export function nextWord(text: string, i: number): string | null {
       j = ce;
       continue;
     }
-    if (!isWordStart(c)) return null;
-    return text.slice(j, nameEnd(text, j)).toUpperCase();
+    return isWordStart(c) ? keywordAt(text, j, nameEnd(text, j)) : null;
   }
   return null;
 }

@@ -1,4 +1,4 @@
-import type { HardStatement, SoftCandidate } from './hardSplit.ts';
+import { RECENT_MATCHED, RECENT_THEN, RECENT_WHEN, type SoftCandidate, type SoftStatement } from './hardSplit.ts';
 import type { StatementRange } from './types.ts';
 
 const EXPLAINABLE = new Set(['SELECT', 'WITH', 'INSERT', 'UPDATE', 'DELETE', 'MERGE', 'CREATE', 'ALTER', 'DROP']);
@@ -10,53 +10,49 @@ const ALTER_PARTS = new Set(['ADD', 'ALTER', 'COMMENT', 'DROP', 'MODIFY', 'RENAM
 const MERGE_ACTIONS = new Set(['INSERT', 'UPDATE', 'DELETE']);
 
 /** EXPLAIN SELECT … behaves like the SELECT it explains. */
-function explained(candidate: SoftCandidate): string | null {
-  const next = candidate.nextWord;
-  return EXPLAIN_WORDS.has(candidate.keyword) && next !== null && EXPLAINABLE.has(next) ? next : null;
+function explained(keyword: string, next: string | null): string | null {
+  return EXPLAIN_WORDS.has(keyword) && next !== null && EXPLAINABLE.has(next) ? next : null;
 }
 
-function continuesSetOperation(words: readonly string[]): boolean {
-  const last = words[words.length - 1] ?? '';
+function continuesSetOperation(candidate: SoftCandidate): boolean {
+  const last = candidate.lastWord;
   if (SET_OPERATORS.has(last)) return true;
-  return (last === 'ALL' || last === 'DISTINCT') && SET_OPERATORS.has(words[words.length - 2] ?? '');
+  return (last === 'ALL' || last === 'DISTINCT') && SET_OPERATORS.has(candidate.wordBefore);
 }
 
-function continuesMerge(keyword: string, words: readonly string[]): boolean {
-  const last = words[words.length - 1];
-  if (!words.includes('MATCHED')) return false;
-  if (MERGE_ACTIONS.has(keyword)) return last === 'THEN' && words.includes('WHEN');
-  return keyword === 'SET' && last === 'UPDATE' && words.includes('THEN');
+function continuesMerge(candidate: SoftCandidate): boolean {
+  const { keyword, lastWord, recentMerge } = candidate;
+  if ((recentMerge & RECENT_MATCHED) === 0) return false;
+  if (MERGE_ACTIONS.has(keyword)) return lastWord === 'THEN' && (recentMerge & RECENT_WHEN) !== 0;
+  return keyword === 'SET' && lastWord === 'UPDATE' && (recentMerge & RECENT_THEN) !== 0;
 }
 
 /**
  * Divides one hard statement at lines that start a new statement without a semicolon
  * before them. Returns null when the statement stays whole.
  */
-export function softPieces(text: string, statement: HardStatement): StatementRange[] | null {
-  const { candidates } = statement;
-  if (candidates.length <= 1) return null;
-  const head = candidates[0]?.from === statement.from ? candidates[0] : undefined;
-  let first: string | null = head?.keyword ?? null;
-  let effective: string | null = head ? (explained(head) ?? head.keyword) : null;
-  let explainedAtStart = head !== undefined && explained(head) !== null;
+export function softPieces(text: string, statement: SoftStatement): StatementRange[] | null {
+  const { candidates, head } = statement;
+  if (candidates.length + (head === null ? 0 : 1) <= 1) return null;
+  let first = head;
+  let effective = head === null ? null : (explained(head, statement.headNext) ?? head);
+  let explainedAtStart = effective !== head;
   let withBodySeen = false;
   let explainedSeen = false;
-  const startsWithMerge = first === 'MERGE';
-  const startsWithAlterTable = first === 'ALTER' && head?.nextWord === 'TABLE';
+  const startsWithMerge = head === 'MERGE';
+  const startsWithAlterTable = head === 'ALTER' && statement.headNext === 'TABLE';
   const starts: SoftCandidate[] = [];
 
   for (const candidate of candidates) {
-    if (candidate === head) continue;
     // A routine's body is part of its definition: running one of its lines on its own
     // would execute it instead of defining it.
     if (statement.routine && (statement.routineBodyEnd < 0 || candidate.from < statement.routineBodyEnd)) continue;
     const keyword = candidate.keyword;
-    const words = candidate.recentWords;
     if (!withBodySeen && (first === 'WITH' || (first === 'INSERT' && effective === 'WITH')) && WITH_BODIES.has(keyword)) {
       withBodySeen = true;
       continue;
     }
-    if ((keyword === 'SELECT' || keyword === 'WITH') && continuesSetOperation(words)) continue;
+    if ((keyword === 'SELECT' || keyword === 'WITH') && continuesSetOperation(candidate)) continue;
     if (!explainedSeen && EXPLAINABLE.has(keyword) && (first === 'EXPLAIN' || explainedAtStart)) {
       explainedSeen = true;
       effective = keyword;
@@ -69,14 +65,14 @@ export function softPieces(text: string, statement: HardStatement): StatementRan
       continue;
     }
     if (effective === 'UPDATE' && keyword === 'SET') continue;
-    if (effective === 'MERGE' && startsWithMerge && continuesMerge(keyword, words)) continue;
+    if (effective === 'MERGE' && startsWithMerge && continuesMerge(candidate)) continue;
     if (effective === 'ALTER') {
       if (startsWithAlterTable && keyword === 'TRUNCATE' && candidate.nextWord === 'PARTITION') continue;
       if (ALTER_PARTS.has(keyword)) continue;
     }
     starts.push(candidate);
     first = keyword;
-    effective = explained(candidate) ?? keyword;
+    effective = explained(keyword, candidate.nextWord) ?? keyword;
     explainedAtStart = effective !== keyword;
     withBodySeen = false;
     explainedSeen = false;
@@ -84,14 +80,16 @@ export function softPieces(text: string, statement: HardStatement): StatementRan
   if (starts.length === 0) return null;
 
   const pieces: StatementRange[] = [];
-  const add = (hitFrom: number, from: number, to: number): void => {
+  let hitFrom = statement.hitFrom;
+  let from = statement.from;
+  for (let k = 0; k <= starts.length; k++) {
+    const next = starts[k];
+    const to = next === undefined ? statement.to : next.prevEnd;
     if (to > from) pieces.push({ hitFrom, from, to, sql: text.slice(from, to) });
-  };
-  let start = { hitFrom: statement.hitFrom, from: statement.from };
-  for (const next of starts) {
-    add(start.hitFrom, start.from, next.prevEnd);
-    start = { hitFrom: next.lineStart, from: next.from };
+    if (next !== undefined) {
+      hitFrom = next.lineStart;
+      from = next.from;
+    }
   }
-  add(start.hitFrom, start.from, statement.to);
   return pieces;
 }

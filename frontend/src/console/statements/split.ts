@@ -1,4 +1,4 @@
-import { scanHardStatements, type HardStatement } from './hardSplit.ts';
+import { scanHardStatements } from './hardSplit.ts';
 import { softPieces } from './softStarts.ts';
 import type { StatementRange } from './types.ts';
 
@@ -8,24 +8,34 @@ export interface SplitStatement {
   pieces: StatementRange[];
 }
 
-function rangeOf(text: string, statement: HardStatement): StatementRange {
-  const { hitFrom, from, to } = statement;
-  return { hitFrom, from, to, sql: text.slice(from, to) };
-}
+const NO_PIECES: StatementRange[] = [];
 
 export function splitWithPieces(text: string, softStarts: boolean): SplitStatement[] {
-  return scanHardStatements(text).map((statement) => ({
-    range: rangeOf(text, statement),
-    pieces: softStarts ? (softPieces(text, statement) ?? []) : [],
-  }));
+  const { hitFrom, from, to, soft } = scanHardStatements(text);
+  return from.map((start, k) => {
+    const info = softStarts ? soft.get(k) : undefined;
+    const end = to[k]!;
+    return {
+      range: { hitFrom: hitFrom[k]!, from: start, to: end, sql: text.slice(start, end) },
+      pieces: (info && softPieces(text, info)) ?? NO_PIECES,
+    };
+  });
 }
 
 /** The statements of a text in order; with soft starts, statements written without semicolons one per line are told apart. */
 export function splitStatements(text: string, softStarts = true): StatementRange[] {
+  const { hitFrom, from, to, soft } = scanHardStatements(text);
   const out: StatementRange[] = [];
-  for (const { range, pieces } of splitWithPieces(text, softStarts)) {
-    if (pieces.length === 0) out.push(range);
-    else for (const piece of pieces) out.push(piece);
+  for (let k = 0; k < from.length; k++) {
+    const info = softStarts ? soft.get(k) : undefined;
+    const pieces = info ? softPieces(text, info) : null;
+    if (pieces !== null) {
+      for (const piece of pieces) out.push(piece);
+    } else {
+      const start = from[k]!;
+      const end = to[k]!;
+      out.push({ hitFrom: hitFrom[k]!, from: start, to: end, sql: text.slice(start, end) });
+    }
   }
   return out;
 }

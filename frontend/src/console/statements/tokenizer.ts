@@ -9,45 +9,106 @@ function isWordChar(c: number): boolean {
 }
 
 /**
- * The light tokenizer of the row-limit utilities. Comments and literals are read the way
- * the server reads them, so that text rebuilt from tokens never turns a comment or a
- * literal into code.
+ * The light tokenizer of the row-limit utilities, as a cursor so that long statements cost
+ * no token objects. Comments and literals are read the way the server reads them, so that
+ * text rebuilt from tokens never turns a comment or a literal into code.
  */
+export class SqlLexer {
+  start = 0;
+  end = 0;
+  depth = 0;
+  kind: SqlToken['kind'] = 'symbol';
+  private pos: number;
+  private level = 0;
+
+  constructor(
+    readonly sql: string,
+    from = 0,
+  ) {
+    this.pos = from;
+  }
+
+  /** Moves to the next token; false at the end. */
+  next(): boolean {
+    const sql = this.sql;
+    const n = sql.length;
+    let i = this.pos;
+    while (i < n) {
+      const c = sql.charCodeAt(i);
+      // The server treats control characters as white space too.
+      if (c <= 32 || c === 127) {
+        i++;
+        continue;
+      }
+      const ce = commentEnd(sql, i);
+      if (ce >= 0) {
+        i = ce;
+        continue;
+      }
+      this.start = i;
+      this.kind = 'symbol';
+      if (c === 39 || c === 34 || c === BACKTICK) {
+        i = quotedEnd(sql, i, c !== BACKTICK);
+        this.kind = 'value';
+      } else if (isDigit(c)) {
+        while (i < n && (isDigit(sql.charCodeAt(i)) || sql.charCodeAt(i) === 46)) i++;
+        this.kind = 'value';
+      } else if (isWordChar(c)) {
+        while (i < n && isWordChar(sql.charCodeAt(i))) i++;
+        this.kind = 'word';
+      } else {
+        i++;
+      }
+      this.depth = this.level;
+      if (c === 40) this.level++;
+      else if (c === 41) this.depth = this.level = Math.max(0, this.level - 1);
+      this.end = this.pos = i;
+      return true;
+    }
+    this.pos = n;
+    return false;
+  }
+
+  text(): string {
+    return this.sql.slice(this.start, this.end);
+  }
+
+  /** Whether the token is the word `upper` (given in upper case), in any case. */
+  isWord(upper: string): boolean {
+    if (this.kind !== 'word' || this.end - this.start !== upper.length) return false;
+    for (let k = 0; k < upper.length; k++) {
+      let c = this.sql.charCodeAt(this.start + k);
+      if (c >= 97 && c <= 122) c -= 32;
+      if (c !== upper.charCodeAt(k)) return false;
+    }
+    return true;
+  }
+
+  isSymbol(code: number): boolean {
+    return this.kind === 'symbol' && this.sql.charCodeAt(this.start) === code;
+  }
+
+  isNumber(): boolean {
+    if (this.kind !== 'value') return false;
+    for (let k = this.start; k < this.end; k++) if (!isDigit(this.sql.charCodeAt(k))) return false;
+    return true;
+  }
+
+  sameAs(other: SqlLexer): boolean {
+    const length = this.end - this.start;
+    if (length !== other.end - other.start) return false;
+    for (let k = 0; k < length; k++) {
+      if (this.sql.charCodeAt(this.start + k) !== other.sql.charCodeAt(other.start + k)) return false;
+    }
+    return true;
+  }
+}
+
 export function tokenizeSql(sql: string): SqlToken[] {
   const tokens: SqlToken[] = [];
-  const n = sql.length;
-  let depth = 0;
-  let i = 0;
-  while (i < n) {
-    const c = sql.charCodeAt(i);
-    // The server treats control characters as white space too.
-    if (c <= 32 || c === 127) {
-      i++;
-      continue;
-    }
-    const ce = commentEnd(sql, i);
-    if (ce >= 0) {
-      i = ce;
-      continue;
-    }
-    const start = i;
-    let kind: SqlToken['kind'] = 'symbol';
-    if (c === 39 || c === 34 || c === BACKTICK) {
-      i = quotedEnd(sql, i, c !== BACKTICK);
-      kind = 'value';
-    } else if (isDigit(c)) {
-      while (i < n && (isDigit(sql.charCodeAt(i)) || sql.charCodeAt(i) === 46)) i++;
-      kind = 'value';
-    } else if (isWordChar(c)) {
-      while (i < n && isWordChar(sql.charCodeAt(i))) i++;
-      kind = 'word';
-    } else {
-      i++;
-    }
-    let tokenDepth = depth;
-    if (c === 40) depth++;
-    else if (c === 41) tokenDepth = depth = Math.max(0, depth - 1);
-    tokens.push({ text: sql.slice(start, i), start, end: i, depth: tokenDepth, kind });
+  const lexer = new SqlLexer(sql);
+  while (lexer.next()) {
+    tokens.push({ text: lexer.text(), start: lexer.start, end: lexer.end, depth: lexer.depth, kind: lexer.kind });
   }
   return tokens;
 }

@@ -22,6 +22,7 @@ describe('statementAtCaret', () => {
     ['after a trailing comment of the last statement', 'SELECT 1 -- note|', 'SELECT 1'],
     ['after the last semicolon on the next line', 'SELECT 1;\n-- x|', null],
     ['a soft piece', 'SELECT 1\nSEL|ECT 2', 'SELECT 2'],
+    ['blanks before a soft piece', 'SELECT 1\n|  SELECT 2', 'SELECT 2'],
     ['a comment after a soft piece on its line', 'SELECT 1 -- a|\nSELECT 2', 'SELECT 1'],
     ['a comment line between soft pieces', 'SELECT 1\n-- n|ote\nSELECT 2', 'SELECT 1\n-- note\nSELECT 2'],
     ['a soft piece after a semicolon', 'SELECT 0;\nSELECT 1\nSELECT 2|', 'SELECT 2'],

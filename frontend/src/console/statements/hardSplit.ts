@@ -53,11 +53,8 @@ export interface SoftStatement {
   head: string | null;
   /** The keyword after `head` ('' for another word). */
   headNext: string | null;
-  /** Keyword lines after the first, in order. */
+  /** Keyword lines after the first, in order; none inside a routine's body. */
   candidates: SoftCandidate[];
-  routine: boolean;
-  /** End of a routine's BEGIN … END body, -1 when it has none or it is not closed. */
-  routineBodyEnd: number;
 }
 
 /** Hard statements as parallel offset lists, cheap for scripts of many thousand statements. */
@@ -132,8 +129,8 @@ class HardScanner {
 
   private finish(to: number): void {
     if (this.from >= 0 && to > this.from) {
-      const { out, body } = this;
-      body?.finish();
+      const out = this.out;
+      this.body?.finish();
       if (this.candidates !== NO_CANDIDATES) {
         out.soft.set(out.from.length, {
           hitFrom: this.hitFrom,
@@ -142,8 +139,6 @@ class HardScanner {
           head: this.head,
           headNext: this.headNext,
           candidates: this.candidates,
-          routine: body !== null && body.isRoutine,
-          routineBodyEnd: body === null ? -1 : body.bodyEnd,
         });
       }
       out.hitFrom.push(this.hitFrom);
@@ -180,14 +175,17 @@ class HardScanner {
     return found;
   }
 
+  private insideRoutine(): boolean {
+    return this.body !== null && this.body.isRoutine && this.body.bodyEnd < 0;
+  }
+
   private candidate(keyword: string, i: number, following: string | null): void {
     if (i === this.from) {
       this.head = keyword;
       this.headNext = following;
       return;
     }
-    // Lines of a routine's body never start statements; no need to keep them.
-    if (this.body !== null && this.body.isRoutine && this.body.bodyEnd < 0) return;
+    if (this.insideRoutine()) return;
     if (this.candidates === NO_CANDIDATES) this.candidates = [];
     this.candidates.push({
       keyword,
@@ -207,6 +205,9 @@ class HardScanner {
     // The body goes first: a pending END it closes decides whether this line may start a statement.
     if (++this.words === 1 && keyword === 'CREATE') this.body = new RoutineBody();
     this.body?.word(keyword, j);
+    // Lines before the end of a routine's body (or in a body without BEGIN) belong to the
+    // definition; running one of them alone would execute it instead of defining it.
+    if (this.candidates !== NO_CANDIDATES && this.insideRoutine()) this.candidates = NO_CANDIDATES;
     if (firstOnLine && this.depth === 0 && STATEMENT_KEYWORDS.has(keyword)) {
       const following = nextKeyword(text, j);
       if (startsStatement(text, keyword, j, following)) this.candidate(keyword, i, following);

@@ -44,9 +44,6 @@ export function softPieces(text: string, statement: SoftStatement): StatementRan
   const starts: SoftCandidate[] = [];
 
   for (const candidate of candidates) {
-    // A routine's body is part of its definition: running one of its lines on its own
-    // would execute it instead of defining it.
-    if (statement.routine && (statement.routineBodyEnd < 0 || candidate.from < statement.routineBodyEnd)) continue;
     const keyword = candidate.keyword;
     if (!withBodySeen && (first === 'WITH' || (first === 'INSERT' && effective === 'WITH')) && WITH_BODIES.has(keyword)) {
       withBodySeen = true;

@@ -12,6 +12,7 @@ describe('hard split: lexical states', () => {
     ['doubled quote', "SELECT 'it''s; ok'; SELECT 2", ["SELECT 'it''s; ok'", 'SELECT 2']],
     ['double quotes, doubled', 'SELECT "a"";b"; SELECT 2', ['SELECT "a"";b"', 'SELECT 2']],
     ['double quotes, backslash', 'SELECT "say \\"hi\\"; ok"; SELECT 2', ['SELECT "say \\"hi\\"; ok"', 'SELECT 2']],
+    ['an escaped double quote hides what follows', 'SELECT "a\\"; DELETE FROM t; -- "', ['SELECT "a\\"; DELETE FROM t; -- "']],
     ['quoted identifier', 'SELECT `a;b`, `x``;y`; SELECT 2', ['SELECT `a;b`, `x``;y`', 'SELECT 2']],
     ['bracketed section', 'SELECT [a;b]; SELECT 2', ['SELECT [a;b]', 'SELECT 2']],
     ['dollar quotes', 'SELECT $$a;b$$; SELECT $x$c;$$;d$x$; SELECT 2', ['SELECT $$a;b$$', 'SELECT $x$c;$$;d$x$', 'SELECT 2']],
@@ -103,9 +104,19 @@ describe('hard split: routine bodies', () => {
       ['CREATE FUNCTION f() RETURNS INT\nBEGIN\n  RETURN CASE WHEN 1 THEN 2 END;\nEND', 'SELECT 1'],
     ],
     [
-      'variables and qualified names are not keywords',
-      'CREATE PROCEDURE p() BEGIN SET @begin = 1; SELECT t.end FROM t; END; SELECT 2',
-      ['CREATE PROCEDURE p() BEGIN SET @begin = 1; SELECT t.end FROM t; END', 'SELECT 2'],
+      'a variable is not a keyword',
+      'CREATE PROCEDURE p() BEGIN SET @begin = 1; END; SELECT 2',
+      ['CREATE PROCEDURE p() BEGIN SET @begin = 1; END', 'SELECT 2'],
+    ],
+    [
+      'a qualified name is not a keyword',
+      'CREATE PROCEDURE p() BEGIN SELECT t.end FROM t; SELECT 1; END; SELECT 2',
+      ['CREATE PROCEDURE p() BEGIN SELECT t.end FROM t; SELECT 1; END', 'SELECT 2'],
+    ],
+    [
+      'keywords in any case',
+      'create procedure p() begin select 1; end; select 2',
+      ['create procedure p() begin select 1; end', 'select 2'],
     ],
     [
       'a definer before the kind',
@@ -163,12 +174,16 @@ describe('soft starts', () => {
     ['MERGE clauses', 'MERGE INTO t USING s ON (t.id = s.id)\nWHEN MATCHED THEN\nUPDATE\nSET a = 1\nWHEN NOT MATCHED THEN\nINSERT (a) VALUES (1)'],
     ['a routine body', 'DELIMITER $$\nCREATE PROCEDURE p()\nBEGIN\n  UPDATE t SET a = 1;\n  SET @x = 1;\n  DELETE FROM t;\nEND$$'],
     ['a routine body without BEGIN', 'CREATE EVENT e ON SCHEDULE EVERY 1 DAY DO\nDELETE FROM logs'],
+    ['a routine body of one word', 'CREATE EVENT e ON SCHEDULE EVERY 1 DAY DO\nCOMMIT'],
+    ['a keyword line before the routine kind', 'CREATE OR\nREPLACE PROCEDURE p()\nBEGIN\n  SELECT 1;\nEND'],
   ])('%s stays one statement', (_name, text) => {
     expect(soft(text)).toHaveLength(1);
   });
 
   it.each<[string, string, string[]]>([
+    ['keywords in any case', 'select 1\nSeLeCt 2', ['select 1', 'SeLeCt 2']],
     ['mid-line statement', 'SELECT 1; SELECT 2\nSELECT 3', ['SELECT 1', 'SELECT 2', 'SELECT 3']],
+    ['after a block comment over lines', 'SELECT 1\n/* a\nb */ SELECT 2', ['SELECT 1', 'SELECT 2']],
     ['REPLACE INTO', 'SELECT 1\nREPLACE INTO t VALUES (1)', ['SELECT 1', 'REPLACE INTO t VALUES (1)']],
     ['COMMENT ON', "SELECT 1\nCOMMENT ON TABLE t IS 'x'", ['SELECT 1', "COMMENT ON TABLE t IS 'x'"]],
     ['WITH body seen once', 'WITH x AS (SELECT 1)\nSELECT * FROM x\nSELECT 2', ['WITH x AS (SELECT 1)\nSELECT * FROM x', 'SELECT 2']],

@@ -12,7 +12,10 @@ const START_TIMEOUT_MS = 30_000;
 const OUTPUT_LIMIT = 64 * 1024;
 
 export interface Backend {
-  /** The page URL with the token, as printed. */
+  /**
+   * The page URL with the launch token, as printed. The token is traded once: the first tab that
+   * opens it keeps the session (reloads and revisits go on); another tab needs `shareSession`.
+   */
   url: string;
   /** http://127.0.0.1:PORT */
   origin: string;

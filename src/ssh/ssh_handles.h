@@ -7,6 +7,8 @@
 #include <memory>
 #include <utility>
 
+#include "util/owned_fd.h"
+
 namespace pellory {
 
 struct SshSessionDeleter {
@@ -33,28 +35,7 @@ using SshChannelPtr = std::unique_ptr<ssh_channel_struct, SshChannelDeleter>;
 using SshKeyPtr = std::unique_ptr<ssh_key_struct, SshKeyDeleter>;
 using SshEventPtr = std::unique_ptr<ssh_event_struct, SshEventDeleter>;
 
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) reset(std::exchange(other.fd_, -1));
-    return *this;
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { reset(); }
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
+// The ssh code's name for an owned descriptor.
+using UniqueFd = OwnedFd;
 
 }  // namespace pellory

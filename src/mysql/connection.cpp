@@ -90,9 +90,11 @@ Result<std::uint64_t> Connection::Execute(std::string_view sql) {
   MYSQL* h = handle_.get();
   if (untracked_) session_changed_ = true;
   if (mysql_real_query(h, sql.data(), sql.size()) != 0) return LastError(h);
-  NoteSessionState(h, session_changed_);
   std::uint64_t affected = 0;
+  // The status is current only once an OK or end-of-rows packet was read; before the rows it
+  // is still the previous statement's.
   if (mysql_field_count(h) == 0) {
+    NoteSessionState(h, session_changed_);
     affected = static_cast<std::uint64_t>(mysql_affected_rows(h));
   } else {
     ResultHandle rows(mysql_use_result(h));
@@ -109,10 +111,10 @@ Result<std::uint64_t> Connection::Execute(std::string_view sql) {
 Result<ResultStream> Connection::Query(std::string_view sql) {
   MYSQL* h = handle_.get();
   if (mysql_real_query(h, sql.data(), sql.size()) != 0) return LastError(h);
-  NoteSessionState(h, session_changed_);
   ResultHandle rows(mysql_use_result(h));
   if (!rows) {
     if (mysql_errno(h) != 0) return LastError(h);
+    NoteSessionState(h, session_changed_);
     if (Status rest = ReadRemainingResults(h, session_changed_); !rest.ok()) return rest.error();
     // A statement without a result set gives an empty one.
     return ResultStream(h, ResultHandle(nullptr), session_changed_);

@@ -21,13 +21,12 @@ Status ReadRemainingResults(MYSQL* connection, bool& session_changed) {
     int status = mysql_next_result(connection);
     if (status > 0) return Error{mysql_error(connection)};
     if (status < 0) break;
-    NoteSessionState(connection, session_changed);
     ResultHandle extra(mysql_use_result(connection));
     if (extra) {
       while (mysql_fetch_row(extra.get()) != nullptr) {
       }
-      NoteSessionState(connection, session_changed);
     }
+    NoteSessionState(connection, session_changed);
     if (mysql_errno(connection) != 0) return Error{mysql_error(connection)};
   }
   return Ok();

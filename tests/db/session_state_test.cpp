@@ -106,6 +106,15 @@ TEST_F(SessionState, StatementsThatChangeTheSessionLeaveNothingBehind) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Value("SELECT COUNT(*) FROM u"), "0");
 }
 
+TEST_F(SessionState, PlainReadsAndWritesKeepTheirConnection) {
+  // A fresh connection is clean once its own settings are made, so ordinary work reuses it.
+  const std::string id = Value("SELECT CONNECTION_ID()");
+  ASSERT_NE(id, "");
+  EXPECT_EQ(Run("UPDATE t SET id = id").error, "");
+  EXPECT_EQ(Run("SHOW TABLES").error, "");
+  EXPECT_EQ(Value("SELECT CONNECTION_ID()"), id);
+}
+
 TEST_F(SessionState, WritesAfterAutocommitOffAreCommitted) {
   EXPECT_EQ(Run("SET autocommit = 0").error, "");
   for (int i = 0; i < 3; ++i) {

@@ -271,6 +271,10 @@ TEST_F(ExecuteQuery, CancelStopsTheStatement) {
   stopper.join();
   EXPECT_EQ(r.error, mysql::kCancelledMessage);
   EXPECT_TRUE(r.rows.empty());
+  // The server clears a killed statement's text just after it answers; give it a moment.
+  for (int i = 0; i < 100 && RunningCount("SELECT SLEEP(60)") != "0"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   EXPECT_EQ(RunningCount("SELECT SLEEP(60)"), "0");
   // The session goes on working.
   EXPECT_EQ(Run("SELECT 1").error, "");

@@ -30,8 +30,9 @@ bool IsDelimiterCommand(std::string_view statement) {
 std::shared_ptr<transfer::ImportChannel> DBService::ImportChannelFor(
     const std::string& connectionId) {
   std::unique_lock lock(mutex_);
-  if (!connections_.contains(connectionId)) return nullptr;
-  auto& channel = importChannels_[connectionId];
+  auto it = sessions_.find(connectionId);
+  if (it == sessions_.end()) return nullptr;
+  auto& channel = it->second.importChannel;
   if (!channel) channel = std::make_shared<transfer::ImportChannel>();
   return channel;
 }

@@ -37,40 +37,26 @@ Status DBService::Connect(ConnectionConfig config) {
   Disconnect(config.id);
   std::unique_lock lock(mutex_);
   const std::string id = config.id;
-  connections_[id] = std::move(pool).value();
-  drivers_[id] = std::move(driver).value();
-  if (route->tunnel) sshClients_[id] = std::move(route->tunnel);
-  connConfigs_[id] = std::move(config);
+  sessions_[id] = SessionEntry{std::move(pool).value(), std::move(driver).value(),
+                               std::move(route->tunnel), std::move(config), nullptr};
   return Ok();
 }
 
 void DBService::Disconnect(std::string connectionId) {
-  std::shared_ptr<mysql::Pool> pool;
-  std::shared_ptr<SshTunnel> tunnel;
-  std::shared_ptr<transfer::ImportChannel> import_channel;
+  SessionEntry closing;
   {
     std::unique_lock lock(mutex_);
-    if (auto it = importChannels_.find(connectionId); it != importChannels_.end()) {
-      import_channel = std::move(it->second);
-      importChannels_.erase(it);
-    }
-    if (auto it = connections_.find(connectionId); it != connections_.end()) {
-      pool = std::move(it->second);
-      connections_.erase(it);
-    }
-    drivers_.erase(connectionId);
-    if (auto it = sshClients_.find(connectionId); it != sshClients_.end()) {
-      tunnel = std::move(it->second);
-      sshClients_.erase(it);
-    }
-    connConfigs_.erase(connectionId);
+    auto it = sessions_.find(connectionId);
+    if (it == sessions_.end()) return;
+    closing = std::move(it->second);
+    sessions_.erase(it);
   }
   // Closing talks to the server; it happens outside the lock, pool before tunnel. A running
   // import keeps its channel until it ends; its connection is then closed, never pooled.
-  import_channel.reset();
-  if (pool) pool->Close();
-  pool.reset();
-  tunnel.reset();
+  closing.importChannel.reset();
+  closing.pool->Close();
+  closing.pool.reset();
+  closing.tunnel.reset();
 }
 
 Result<std::vector<std::string>> DBService::FetchAvailableDatabases(ConnectionConfig config) {
@@ -87,16 +73,10 @@ Result<std::vector<std::string>> DBService::FetchAvailableDatabases(ConnectionCo
 }
 
 DBService::Session DBService::Lookup(const std::string& connectionId) const {
-  Session session;
   std::shared_lock lock(mutex_);
-  if (auto it = connections_.find(connectionId); it != connections_.end()) {
-    session.pool = it->second;
-  }
-  if (auto it = drivers_.find(connectionId); it != drivers_.end()) session.driver = it->second;
-  if (auto it = connConfigs_.find(connectionId); it != connConfigs_.end()) {
-    session.config = it->second;
-  }
-  return session;
+  auto it = sessions_.find(connectionId);
+  if (it == sessions_.end()) return Session{};
+  return Session{it->second.pool, it->second.driver, it->second.config};
 }
 
 Result<std::vector<std::string>> DBService::GetDatabases(std::string connectionId) {

@@ -88,11 +88,15 @@ class DBService {
 
   Emit emit_;
   mutable std::shared_mutex mutex_;
-  std::map<std::string, std::shared_ptr<mysql::Pool>> connections_;
-  std::map<std::string, std::shared_ptr<const driver::Driver>> drivers_;
-  std::map<std::string, std::shared_ptr<SshTunnel>> sshClients_;
-  std::map<std::string, ConnectionConfig> connConfigs_;
-  std::map<std::string, std::shared_ptr<transfer::ImportChannel>> importChannels_;
+  // Everything one open session holds; it goes as a whole.
+  struct SessionEntry {
+    std::shared_ptr<mysql::Pool> pool;
+    std::shared_ptr<const driver::Driver> driver;
+    std::shared_ptr<SshTunnel> tunnel;  // null without SSH
+    ConnectionConfig config;
+    std::shared_ptr<transfer::ImportChannel> importChannel;  // made on the first import
+  };
+  std::map<std::string, SessionEntry> sessions_;
   std::map<std::string, std::function<void()>> runningExports_;  // export id → cancel
 };
 

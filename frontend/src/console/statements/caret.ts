@@ -1,4 +1,4 @@
-import { LF, isBlank, trimBlanks } from './scanner.ts';
+import { LF, SEMICOLON, SPACE, isBlank, trimBlanks } from './scanner.ts';
 import { splitWithPieces } from './split.ts';
 import type { StatementChoice, StatementRange } from './types.ts';
 
@@ -66,8 +66,8 @@ export function statementAtCaret(text: string, caret: number): StatementRange | 
 function normalise(sql: string): string {
   let s = sql.replace(/[ \t\r\n]+/g, ' ');
   let end = s.length;
-  if (s.charCodeAt(end - 1) === 32) end--;
-  if (s.charCodeAt(end - 1) === 59) s = s.slice(0, end - 1);
+  if (s.charCodeAt(end - 1) === SPACE) end--;
+  if (s.charCodeAt(end - 1) === SEMICOLON) s = s.slice(0, end - 1);
   return trimBlanks(s);
 }
 

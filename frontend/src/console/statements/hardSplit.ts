@@ -3,6 +3,7 @@ import { RoutineBody } from './routineBody.ts';
 import {
   CR,
   LF,
+  SEMICOLON,
   SPACE,
   TAB,
   commentEnd,
@@ -16,7 +17,6 @@ import {
   trimBlanks,
 } from './scanner.ts';
 
-const SEMICOLON = 59;
 const OPEN_PAREN = 40;
 const CLOSE_PAREN = 41;
 const DOT = 46;

@@ -11,10 +11,13 @@ const OTHER_OBJECTS = new Set([
 const UNCOUNTED_ENDS = new Set(['IF', 'LOOP', 'REPEAT', 'WHILE']);
 const BLOCK = 0;
 const CASE = 1;
+const UNDECIDED = 0;
+const ROUTINE = 1;
+const NOT_ROUTINE = -1;
 
 export class RoutineBody {
   private words = 0;
-  private kind = 0; // 0 undecided, 1 routine, -1 something else
+  private kind = UNDECIDED;
   // BEGIN blocks and CASE constructs; a CASE expression ends with a bare END, so it has to be
   // told apart from the END of a block.
   private readonly open: number[] = [];
@@ -25,21 +28,21 @@ export class RoutineBody {
   bodyEnd = -1;
 
   get isRoutine(): boolean {
-    return this.kind === 1;
+    return this.kind === ROUTINE;
   }
 
   /** True when a semicolon met now lies inside the routine's open body. */
   get holdsSemicolon(): boolean {
-    return this.kind === 1 && this.blockSeen && this.open.length > 0;
+    return this.kind === ROUTINE && this.blockSeen && this.open.length > 0;
   }
 
   word(word: string, end: number): void {
     this.words++;
     if (this.words === 1) {
-      this.kind = word === 'CREATE' ? 0 : -1;
-    } else if (this.kind === 0) {
-      if (ROUTINE_KINDS.has(word)) this.kind = 1;
-      else if (OTHER_OBJECTS.has(word) || this.words >= 16) this.kind = -1;
+      this.kind = word === 'CREATE' ? UNDECIDED : NOT_ROUTINE;
+    } else if (this.kind === UNDECIDED) {
+      if (ROUTINE_KINDS.has(word)) this.kind = ROUTINE;
+      else if (OTHER_OBJECTS.has(word) || this.words >= 16) this.kind = NOT_ROUTINE;
     }
     if (this.pendingEnd >= 0) this.closeEnd(word);
     if (!this.previousIsEnd) {

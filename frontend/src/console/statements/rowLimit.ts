@@ -1,11 +1,11 @@
 import { splitStatements } from './split.ts';
+import { SEMICOLON } from './scanner.ts';
 import { SqlLexer } from './tokenizer.ts';
 
 const DEFAULT_LIMIT = 200;
 const MAXIMUM_LIMIT = 10000;
 const COUNT_PREFIX = 'SELECT COUNT(*) AS total FROM (\n';
 const COUNT_SUFFIX = '\n) AS pellory_count_source;';
-const SEMICOLON = 59;
 const COMMA = 44;
 const WITH_BODIES = ['SELECT', 'UPDATE', 'INSERT', 'DELETE', 'REPLACE'];
 

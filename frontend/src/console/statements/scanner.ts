@@ -7,11 +7,12 @@ export const TAB = 9;
 export const LF = 10;
 export const CR = 13;
 export const SPACE = 32;
+export const SEMICOLON = 59;
+export const QUOTE = 39;
+export const DOUBLE_QUOTE = 34;
+export const BACKTICK = 96;
 const HASH = 35;
 const DOLLAR = 36;
-const QUOTE = 39;
-const DOUBLE_QUOTE = 34;
-const BACKTICK = 96;
 const BACKSLASH = 92;
 const DASH = 45;
 const SLASH = 47;
@@ -60,7 +61,11 @@ export function trimBlanks(text: string): string {
 export function isDashComment(text: string, i: number): boolean {
   if (text.charCodeAt(i) !== DASH || text.charCodeAt(i + 1) !== DASH) return false;
   if (i + 2 >= text.length) return true;
-  const c = text.charCodeAt(i + 2);
+  return isServerSpace(text.charCodeAt(i + 2));
+}
+
+/** Blanks and control characters: what the server skips between tokens. */
+export function isServerSpace(c: number): boolean {
   return c <= SPACE || c === 127;
 }
 

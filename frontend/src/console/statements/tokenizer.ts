@@ -1,7 +1,14 @@
-import { commentEnd, isAsciiLetter, isDigit, quotedEnd } from './scanner.ts';
+import {
+  BACKTICK,
+  DOUBLE_QUOTE,
+  QUOTE,
+  commentEnd,
+  isAsciiLetter,
+  isDigit,
+  isServerSpace,
+  quotedEnd,
+} from './scanner.ts';
 import type { SqlToken } from './types.ts';
-
-const BACKTICK = 96;
 
 function isWordChar(c: number): boolean {
   // "@" and "$" for variables; non-ASCII characters are name characters to MySQL.
@@ -36,7 +43,7 @@ export class SqlLexer {
     while (i < n) {
       const c = sql.charCodeAt(i);
       // The server treats control characters as white space too.
-      if (c <= 32 || c === 127) {
+      if (isServerSpace(c)) {
         i++;
         continue;
       }
@@ -47,7 +54,7 @@ export class SqlLexer {
       }
       this.start = i;
       this.kind = 'symbol';
-      if (c === 39 || c === 34 || c === BACKTICK) {
+      if (c === QUOTE || c === DOUBLE_QUOTE || c === BACKTICK) {
         i = quotedEnd(sql, i, c !== BACKTICK);
         this.kind = 'value';
       } else if (isDigit(c)) {

@@ -8,9 +8,11 @@
 namespace pellory {
 namespace {
 
-constexpr std::array<std::string_view, 8> kPlainOps = {
-    "env.info",     "window.show",           "window.focus",       "window.minimise",
-    "window.close", "window.toggleMaximise", "window.isMaximised", "window.startDrag"};
+// Operations that take no arguments.
+constexpr std::array<std::string_view, 9> kPlainOps = {
+    "env.info",           "window.show",      "window.focus",
+    "window.minimise",    "window.close",     "window.toggleMaximise",
+    "window.isMaximised", "window.startDrag", "clipboard.read"};
 
 // A text member of an options object; absent and null mean empty.
 Status ReadText(const Json& object, const char* key, std::string& out) {
@@ -79,7 +81,6 @@ Result<HostRequest> DecodeHostRequest(const std::string& op, const Json& args) {
     }
     return request;
   }
-  if (op == "clipboard.read") return request;
   if (op == "clipboard.write" || op == "browser.open") {
     if (args.empty() || !args[0].is_string()) {
       return Error{op == "browser.open" ? "browser.open expects an address"

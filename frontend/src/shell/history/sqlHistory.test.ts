@@ -21,7 +21,7 @@ describe('withHistoryEntry', () => {
     let list: HistoryEntryRecord[] = [];
     for (let i = 0; i <= SQL_HISTORY_LIMIT; i += 1) list = withHistoryEntry(list, entry(`SELECT ${i}`, 'success'));
     expect(list).toHaveLength(SQL_HISTORY_LIMIT);
-    expect(list[0].query).toBe(`SELECT ${SQL_HISTORY_LIMIT}`);
+    expect(list[0]?.query).toBe(`SELECT ${SQL_HISTORY_LIMIT}`);
     expect(list.some((e) => e.query === 'SELECT 0')).toBe(false);
   });
 });

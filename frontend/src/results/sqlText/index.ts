@@ -1,0 +1,24 @@
+// The one rule for SQL the product writes for the user: backticked identifiers with inner
+// backticks doubled, NULL for null, numbers as written, everything else single-quoted.
+
+export function quoteIdentifier(name: string): string {
+  return '`' + name.replaceAll('`', '``') + '`';
+}
+
+/** `db`.`table`, each part quoted on its own; just the table when the database is empty. */
+export function quoteTableName(database: string, table: string): string {
+  return database ? `${quoteIdentifier(database)}.${quoteIdentifier(table)}` : quoteIdentifier(table);
+}
+
+export function quoteString(text: string): string {
+  return "'" + text.replaceAll("'", "''") + "'";
+}
+
+/** A value as a SQL literal: NULL, a number as written, or a quoted text. */
+export function valueLiteral(value: unknown): string {
+  if (value === null || value === undefined) return 'NULL';
+  if (typeof value === 'number') return Number.isFinite(value) ? String(value) : quoteString(String(value));
+  if (typeof value === 'bigint') return value.toString();
+  if (typeof value === 'boolean') return value ? '1' : '0';
+  return quoteString(typeof value === 'string' ? value : JSON.stringify(value));
+}

@@ -26,7 +26,7 @@ describe('generated SQL text', () => {
     ['12.50', "'12.50'"],
     ["\\'; DROP TABLE t; --", "'\\''; DROP TABLE t; --'"],
     [{ a: 1 }, '\'{"a":1}\''],
-  ])('writes %j as %s', (value, expected) => expect(valueLiteral(value)).toBe(expected));
+  ])('literal case %#: %s', (value, expected) => expect(valueLiteral(value)).toBe(expected));
 
   it('doubles single quotes in strings', () => expect(quoteString("a''b")).toBe("'a''''b'"));
 });

@@ -1,7 +1,7 @@
 // The run-statement gutter: a play button on each line where a statement begins.
 
-import { RangeSet, type Text } from '@codemirror/state';
-import { EditorView, gutter, GutterMarker } from '@codemirror/view';
+import { RangeSet, StateEffect, StateField, type Text } from '@codemirror/state';
+import { EditorView, gutter, GutterMarker, ViewPlugin, type ViewUpdate } from '@codemirror/view';
 import { runMarkers, type RunMarker } from './runMarkers.ts';
 
 // Computed once per document version; the gutter asks on every update.
@@ -49,6 +49,10 @@ function markersOf(doc: Text, marker: PlayMarker) {
   return entry;
 }
 
+// Splitting a long script takes longer than a frame, so while the user types the markers move
+// with the text and are recomputed once typing pauses.
+const RECOMPUTE_AFTER_MS = 150;
+
 export interface RunGutterOptions {
   label: string;
   run(sql: string): void;
@@ -56,10 +60,37 @@ export interface RunGutterOptions {
 
 export function runStatementGutter(options: RunGutterOptions) {
   const marker = new PlayMarker(options.label);
+  const recomputed = StateEffect.define<RangeSet<GutterMarker>>();
+  const field = StateField.define<RangeSet<GutterMarker>>({
+    create: (state) => markersOf(state.doc, marker).set,
+    update(value, transaction) {
+      for (const effect of transaction.effects) if (effect.is(recomputed)) return effect.value;
+      return transaction.docChanged ? value.map(transaction.changes) : value;
+    },
+  });
+  const scheduler = ViewPlugin.fromClass(
+    class {
+      private timer: ReturnType<typeof setTimeout> | null = null;
+      constructor(private readonly view: EditorView) {}
+      update(update: ViewUpdate) {
+        if (!update.docChanged) return;
+        if (this.timer !== null) clearTimeout(this.timer);
+        this.timer = setTimeout(() => {
+          this.timer = null;
+          this.view.dispatch({ effects: recomputed.of(markersOf(this.view.state.doc, marker).set) });
+        }, RECOMPUTE_AFTER_MS);
+      }
+      destroy() {
+        if (this.timer !== null) clearTimeout(this.timer);
+      }
+    },
+  );
   return [
+    field,
+    scheduler,
     gutter({
       class: 'cm-run-statement-gutter',
-      markers: (view) => markersOf(view.state.doc, marker).set,
+      markers: (view) => view.state.field(field),
       domEventHandlers: {
         mousedown(view, line, event) {
           if (!(event instanceof MouseEvent) || event.button !== 0) return false;

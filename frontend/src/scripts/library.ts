@@ -43,22 +43,32 @@ export function newFolderId(now: number, folders: readonly ScriptFolder[]): stri
   return id;
 }
 
-/** Folders with a broken parent chain (missing parent or a cycle) become top level. */
+/**
+ * Mends broken parent chains with the fewest cuts: a folder whose parent is missing becomes
+ * top level, and a cycle is cut at the first of its folders met in list order.
+ */
 function repairFolders(folders: ScriptFolder[]): ScriptFolder[] {
-  const byId = new Map(folders.map((folder) => [folder.id, folder]));
-  return folders.map((folder) => {
+  const ids = new Set(folders.map((folder) => folder.id));
+  const parentOf = new Map<string, string | undefined>(
+    folders.map((folder) => [folder.id, folder.parentId && ids.has(folder.parentId) ? folder.parentId : undefined]),
+  );
+  for (const folder of folders) {
     const seen = new Set([folder.id]);
-    let parent = folder.parentId;
+    let parent = parentOf.get(folder.id);
     while (parent) {
-      const next = byId.get(parent);
-      if (!next || seen.has(parent)) {
-        const { parentId: _dropped, ...topLevel } = folder;
-        return topLevel;
+      if (seen.has(parent)) {
+        parentOf.set(folder.id, undefined);
+        break;
       }
       seen.add(parent);
-      parent = next.parentId;
+      parent = parentOf.get(parent);
     }
-    return folder;
+  }
+  return folders.map((folder) => {
+    const parentId = parentOf.get(folder.id);
+    if (parentId === folder.parentId) return folder;
+    const { parentId: _broken, ...rest } = folder;
+    return parentId ? { ...rest, parentId } : rest;
   });
 }
 

@@ -22,3 +22,21 @@ provideCommand('locateInSidebar', (projectId, tab) => {
   void import('./locate.ts').then(({ locateInSidebar }) => locateInSidebar(projectId, tab));
 });
 import '../shell/history/register.ts';
+
+// End-to-end tests reach the workspace stores through this handle, as they reach the bridge
+// through window.__pellory; it grants nothing a script in this page could not import.
+void Promise.all([
+  import('../shell/workspace/workspaceTabsStore.ts'),
+  import('../shell/workspace/workspaceActions.ts'),
+  import('../shell/history/sqlHistory.ts'),
+  import('../shell/workspace/projectStores.ts'),
+]).then(([tabs, actions, history, stores]) => {
+  Object.assign(window, {
+    __pelloryWorkspace: {
+      tabs: tabs.workspaceTabsStores,
+      tables: stores.tablesStores,
+      newConsole: actions.newConsole,
+      addSqlToHistory: history.addSqlToHistory,
+    },
+  });
+});

@@ -1,8 +1,13 @@
 // Registers the workspace sidebar, the script saver and the locate command. The views
 // themselves load on first use.
 
+import '../shell/history/register.ts';
 import { createElement, lazy, Suspense } from 'react';
+import { addSqlToHistory } from '../shell/history/sqlHistory.ts';
+import { tablesStores } from '../shell/workspace/projectStores.ts';
 import { setScriptSaver } from '../shell/workspace/scriptHooks.ts';
+import { newConsole } from '../shell/workspace/workspaceActions.ts';
+import { workspaceTabsStores } from '../shell/workspace/workspaceTabsStore.ts';
 import { provideCommand, provideSidebar } from '../shell/workspace/workspaceSlots.ts';
 
 const LazySidebar = lazy(() => import('./Sidebar.tsx').then((module) => ({ default: module.Sidebar })));
@@ -21,22 +26,9 @@ setScriptSaver(async (projectId, tabId) => {
 provideCommand('locateInSidebar', (projectId, tab) => {
   void import('./locate.ts').then(({ locateInSidebar }) => locateInSidebar(projectId, tab));
 });
-import '../shell/history/register.ts';
 
 // End-to-end tests reach the workspace stores through this handle, as they reach the bridge
 // through window.__pellory; it grants nothing a script in this page could not import.
-void Promise.all([
-  import('../shell/workspace/workspaceTabsStore.ts'),
-  import('../shell/workspace/workspaceActions.ts'),
-  import('../shell/history/sqlHistory.ts'),
-  import('../shell/workspace/projectStores.ts'),
-]).then(([tabs, actions, history, stores]) => {
-  Object.assign(window, {
-    __pelloryWorkspace: {
-      tabs: tabs.workspaceTabsStores,
-      tables: stores.tablesStores,
-      newConsole: actions.newConsole,
-      addSqlToHistory: history.addSqlToHistory,
-    },
-  });
+Object.assign(window, {
+  __pelloryWorkspace: { tabs: workspaceTabsStores, tables: tablesStores, newConsole, addSqlToHistory },
 });

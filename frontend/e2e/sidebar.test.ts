@@ -33,7 +33,7 @@ async function dragTo(page: Page, from: ReturnType<Page['locator']>, to: ReturnT
   await page.mouse.move(start.x + 30, start.y + start.height / 2);
   await page.mouse.down();
   await page.mouse.move(start.x + 36, start.y + start.height / 2 + 6, { steps: 3 });
-  await page.mouse.move(end.x + 40, end.y + end.height * fraction, { steps: 6 });
+  await page.mouse.move(end.x + 120, end.y + end.height * fraction, { steps: 6 });
 }
 
 test.describe('workspace sidebar', () => {

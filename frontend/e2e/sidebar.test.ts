@@ -153,6 +153,9 @@ test.describe('workspace sidebar', () => {
       await page.mouse.up();
       await expect(folderRow(page, 'Monthly')).toContainText('(1)');
       await expect(folderRow(page, 'Reports')).toContainText('(1)');
+      // Library writes are not awaited by the tree: wait for the store to hold the drop.
+      const byName = (name: string) => page.evaluate(async ({ id, name }) => (await window.__pellory.StorageService.LoadSavedSqlLibrary(id)).folders.find((folder) => folder.name === name), { id: projectId, name });
+      await expect.poll(async () => (await library(page, projectId)).files[0]?.folderId).toBe((await byName('Monthly'))?.id);
       const filed = await library(page, projectId);
       const monthly = filed.folders.find((folder) => folder.name === 'Monthly');
       const reports = filed.folders.find((folder) => folder.name === 'Reports');
@@ -171,8 +174,8 @@ test.describe('workspace sidebar', () => {
       await page.getByTestId('queued-dialog').getByRole('button', { name: 'Delete folder' }).click();
       await expect(folderRow(page, 'Monthly')).toHaveCount(0);
       await expect(scriptRow(page, 'the answer.sql')).toBeVisible();
+      await expect.poll(async () => (await library(page, projectId)).folders.map((folder) => folder.name)).toStrictEqual(['Reports']);
       const afterDelete = await library(page, projectId);
-      expect(afterDelete.folders.map((folder) => folder.name)).toStrictEqual(['Reports']);
       expect(afterDelete.files).toMatchObject([{ name: 'the answer.sql', folderId: reports?.id }]);
 
       // A new backend on the same data directory finds everything again.

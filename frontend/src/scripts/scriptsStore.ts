@@ -25,15 +25,22 @@ export interface ScriptsState {
 
 export const scriptsStores = createProjectStoreRegistry<ScriptsState>((projectId) => (set, get) => {
   let loading: Promise<void> | null = null;
+  // Every bridge call runs on its own backend thread, so two writes sent in a row could land
+  // in either order; one queue per library keeps the store in the order of the changes.
+  let writes: Promise<unknown> = Promise.resolve();
+  const enqueue = <T,>(write: () => Promise<T>): Promise<T> => {
+    const next = writes.then(write, write);
+    writes = next.catch(() => undefined);
+    return next;
+  };
   const library = (): Library => ({ folders: get().scriptFolders, scripts: get().savedScripts });
 
   /** Applies a changed library and writes it whole; the last write wins. */
   const replace = (next: Library | null, failure = 'Failed to save script library'): boolean => {
     if (!next) return false;
     set({ scriptFolders: next.folders, savedScripts: next.scripts });
-    StorageService.ReplaceSavedSqlLibrary(projectId, lib.libraryToRecord(projectId, next)).catch((error: unknown) =>
-      console.error(failure, error),
-    );
+    const record = lib.libraryToRecord(projectId, next);
+    enqueue(() => StorageService.ReplaceSavedSqlLibrary(projectId, record)).catch((error: unknown) => console.error(failure, error));
     return true;
   };
 
@@ -72,13 +79,14 @@ export const scriptsStores = createProjectStoreRegistry<ScriptsState>((projectId
       };
       const next = lib.upsertScript(library(), script);
       set({ savedScripts: next.scripts });
-      await StorageService.SaveSavedSqlFile(lib.scriptRecord(projectId, next.scripts, script));
+      const record = lib.scriptRecord(projectId, next.scripts, script);
+      await enqueue(() => StorageService.SaveSavedSqlFile(record));
       return script;
     },
 
     async deleteScriptFromStorage(id) {
       set((state) => ({ savedScripts: state.savedScripts.filter((script) => script.id !== id) }));
-      await StorageService.DeleteSavedSqlFile(id);
+      await enqueue(() => StorageService.DeleteSavedSqlFile(id));
     },
 
     createScriptFolder(name, parentId) {

@@ -1,10 +1,13 @@
 // Side panes give way when the room shrinks, so the pane beside them keeps its minimum.
 
+/** What a splitter takes from the row besides the panes (5px wide, -2px margins). */
+export const SPLITTER_NET_PX = 1;
+
 import { useEffect, useState, type RefObject } from 'react';
 
 /** The width a side pane gets: its wish within [min, max], less whatever the other pane needs. */
 export function fitSideWidth(wanted: number, min: number, max: number, total: number | null, otherMin: number): number {
-  const room = total === null ? max : total - otherMin;
+  const room = total === null ? max : total - otherMin - SPLITTER_NET_PX;
   return Math.round(Math.max(min, Math.min(wanted, max, room)));
 }
 

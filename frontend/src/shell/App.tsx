@@ -7,10 +7,12 @@ import { Toast } from '../ui/toast.ts';
 import { Tooltip } from '../ui/Tooltip.tsx';
 import { ConnectionDialog } from './connections/ConnectionDialog.tsx';
 import { ConnectionsPane } from './connections/ConnectionsPane.tsx';
+import { SettingsPlaceholder } from './settings/SettingsPlaceholder.tsx';
 import { ChromeToolbar } from './workspace/ChromeToolbar.tsx';
 import { SidebarIcon } from './workspace/icons.tsx';
 import { ProjectTabStrip } from './workspace/ProjectTabStrip.tsx';
 import { useRootStore } from './workspace/rootStore.ts';
+import { fitSideWidth, useWindowWidth } from './workspace/paneLimits.ts';
 import { pxValue, Splitter } from './workspace/Splitter.tsx';
 import { WelcomeScreen } from './workspace/WelcomeScreen.tsx';
 import { Workspace } from './workspace/Workspace.tsx';
@@ -66,7 +68,8 @@ export function App() {
   const setSidebarSizes = useRootStore((state) => state.setSidebarSizes);
   const connectionsLoaded = useRootStore((state) => state.connectionsLoaded);
   const activeProject = useRootStore((state) => state.projects.find((project) => project.id === state.activeProjectId) ?? null);
-  const paneWidth = pxValue(sidebarSizes[0], PANE_DEFAULT);
+  const windowWidth = useWindowWidth();
+  const paneWidth = fitSideWidth(pxValue(sidebarSizes[0], PANE_DEFAULT), PANE_MIN, PANE_MAX, windowWidth, MAIN_MIN);
   const mainStyle = activeProject?.color ? ({ '--connection-color': activeProject.color } as CSSProperties) : undefined;
 
   return (
@@ -90,6 +93,7 @@ export function App() {
         {activeProject ? <Workspace key={activeProject.id} project={activeProject} /> : <WelcomeScreen />}
       </main>
       <ConnectionDialog />
+      <SettingsPlaceholder />
       <DialogHost />
       <ContextMenuHost />
       <PathDialogHost />

@@ -6,7 +6,7 @@ import type { ConnectionConfig } from '../../bridge/records.ts';
 import { Tooltip } from '../../ui/Tooltip.tsx';
 import { HighlightedText } from './HighlightedText.tsx';
 import { ChevronIcon, DatabaseIcon, LockIcon, PencilIcon, RefreshIcon, Spinner } from './icons.tsx';
-import { connectionAddress } from './connectionRecord.ts';
+import { connectionAddress, connectionTitle } from './connectionRecord.ts';
 import type { TreeConnectionNode } from './treeFilter.ts';
 
 export interface ConnectionNodeProps {
@@ -38,7 +38,7 @@ function ConnectionRow(props: ConnectionNodeProps) {
   const { t } = useTranslation();
   const { node, tokens, loading } = props;
   const { connection, expanded } = node;
-  const name = connection.name;
+  const name = connectionTitle(connection);
   const stop = (event: MouseEvent) => event.stopPropagation();
 
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
@@ -68,10 +68,12 @@ function ConnectionRow(props: ConnectionNodeProps) {
           <HighlightedText text={name} tokens={tokens} />
         </span>
       </Tooltip>
-      <span className="conn-address">
-        {' · '}
-        {connectionAddress(connection)}
-      </span>
+      {connection.name && (
+        <span className="conn-address">
+          {' · '}
+          {connectionAddress(connection)}
+        </span>
+      )}
       <span className="conn-badges">
         {connection.useSsh && (
           <Tooltip content={t('connection.sshBadgeTooltip', { target: `${connection.sshUser}@${connection.sshHost}:${connection.sshPort || '22'}` })}>
@@ -80,17 +82,17 @@ function ConnectionRow(props: ConnectionNodeProps) {
             </span>
           </Tooltip>
         )}
-        {connection.isReadOnly && (
-          <Tooltip content={t('common.readOnly')}>
-            <span className="conn-lock" data-testid="connection-readonly-badge" aria-label={t('common.readOnly')}>
-              <LockIcon size={12} />
-            </span>
-          </Tooltip>
-        )}
         {props.databaseCount !== null && (
           <Tooltip content={t('connection.databaseCount', { count: props.databaseCount })}>
             <span className="conn-count" data-testid="connection-db-count">
               {props.databaseCount}
+            </span>
+          </Tooltip>
+        )}
+        {connection.isReadOnly && (
+          <Tooltip content={t('common.readOnly')}>
+            <span className="conn-lock" data-testid="connection-readonly-badge" aria-label={t('common.readOnly')}>
+              <LockIcon size={12} />
             </span>
           </Tooltip>
         )}

@@ -149,6 +149,11 @@ export function connectionAddress(connection: ConnectionConfig): string {
   return `${connection.user}@${connection.host}:${connection.port}`;
 }
 
+/** The title a connection shows: its name, else user@host (as the welcome list does). */
+export function connectionTitle(connection: ConnectionConfig): string {
+  return connection.name || `${connection.user}@${connection.host}`;
+}
+
 /** The name, else the address. */
 export function connectionTarget(connection: ConnectionConfig): string {
   return connection.name || connectionAddress(connection);

@@ -76,14 +76,9 @@ export function defaultSettings(locale: Language = DETECTED_LOCALE): SettingsRec
 
 export const DEFAULT_SETTINGS: Readonly<SettingsRecord> = Object.freeze(defaultSettings());
 
-// Numbers may arrive as numeric text from hand-edited files; anything else is "not a number".
+// Only a JSON number is a number: numeric text ("300") takes the default like any other non-number.
 function toNumber(value: unknown): number | null {
-  if (typeof value === 'number') return Number.isFinite(value) ? value : null;
-  if (typeof value === 'string' && value.trim() !== '') {
-    const parsed = Number(value);
-    return Number.isFinite(parsed) ? parsed : null;
-  }
-  return null;
+  return typeof value === 'number' && Number.isFinite(value) ? value : null;
 }
 
 const clamp = (value: number, min: number, max: number) => Math.min(max, Math.max(min, value));

@@ -31,10 +31,10 @@ export function ChromeToolbar() {
       <ChromeButton label={toggleLabel} testId="appearance-toggle" onClick={() => setThemeMode(appearance === 'dark' ? 'light' : 'dark')}>
         {appearance === 'dark' ? <SunIcon /> : <MoonIcon />}
       </ChromeButton>
-      <ChromeButton label={t('settings.tabs.guide')} onClick={() => openSettingsModal('guide')}>
+      <ChromeButton label={t('settings.tabs.guide')} testId="open-guide" onClick={() => openSettingsModal('guide')}>
         <BookIcon />
       </ChromeButton>
-      <ChromeButton label={t('common.settings')} onClick={() => openSettingsModal('general')}>
+      <ChromeButton label={t('common.settings')} testId="open-settings" onClick={() => openSettingsModal('general')}>
         <GearIcon />
       </ChromeButton>
       {ownWindowButtons && <WindowButtons />}

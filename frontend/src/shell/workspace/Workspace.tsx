@@ -1,6 +1,8 @@
-import type { CSSProperties } from 'react';
+import { useRef, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
+import { HistoryPanelHost } from '../history/HistoryPanelHost.tsx';
 import { EmptyWorkspace } from './EmptyWorkspace.tsx';
+import { fitSideWidth, useElementWidth } from './paneLimits.ts';
 import type { Project } from './projectIdentity.ts';
 import { layoutStores } from './projectStores.ts';
 import { pxValue, Splitter } from './Splitter.tsx';
@@ -26,23 +28,24 @@ export function Workspace({ project }: { project: Project }) {
   const setSizes = layoutStores.use(project.id, (state) => state.setSizes);
   const Sidebar = useWorkspaceSlots((state) => state.sidebar);
   const activeTab = tabs.find((tab) => tab.id === activeTabId) ?? null;
-  const sidebarWidth = pxValue(sizes[0], SIDEBAR_DEFAULT);
+  const body = useRef<HTMLDivElement>(null);
+  const bodyWidth = useElementWidth(body);
+  const sidebarWidth = fitSideWidth(pxValue(sizes[0], SIDEBAR_DEFAULT), SIDEBAR_MIN, SIDEBAR_MAX, bodyWidth, PANE_MIN);
 
   return (
     <div className="workspace" data-testid="workspace" data-project-id={project.id}>
       <WorkspaceToolbar project={project} tab={activeTab} />
-      <div className="workspace-body" style={{ '--workspace-sidebar-width': `${sidebarWidth}px` } as CSSProperties}>
+      <div ref={body} className="workspace-body" style={{ '--workspace-sidebar-width': `${sidebarWidth}px` } as CSSProperties}>
         <aside className="workspace-sidebar">{Sidebar && <Sidebar projectId={project.id} />}</aside>
         <Splitter
           size={sidebarWidth}
           min={SIDEBAR_MIN}
           max={() => {
-            const body = document.querySelector('.workspace-body');
-            const room = body ? body.getBoundingClientRect().width - PANE_MIN : SIDEBAR_MAX;
-            return Math.min(SIDEBAR_MAX, room);
+            const width = body.current?.getBoundingClientRect().width;
+            return Math.min(SIDEBAR_MAX, width === undefined ? SIDEBAR_MAX : width - PANE_MIN);
           }}
           onResize={(width) => setSizes([`${width}px`, 'auto'])}
-          label={t('workspace.tabs')}
+          label={t('sidebar.resize')}
         />
         <section className="workspace-pane">
           {tabs.length === 0 ? (
@@ -55,6 +58,7 @@ export function Workspace({ project }: { project: Project }) {
           )}
         </section>
       </div>
+      <HistoryPanelHost projectId={project.id} />
     </div>
   );
 }

@@ -61,8 +61,8 @@ function openTabMenu(event: MouseEvent, projectId: string, tab: WorkspaceTab) {
 function WorkspaceTabItem({ projectId, tab, index, active }: { projectId: string; tab: WorkspaceTab; index: number; active: boolean }) {
   const { t } = useTranslation();
   const closeShortcut = useShortcutDisplay('closeTab');
-  const nameTip = index < DIGIT_SHORTCUTS ? `${tab.name} (${formatShortcut(`Mod+${index + 1}`)})` : tab.name;
-  const closeTip = active && closeShortcut ? `${t('common.close')} (${closeShortcut})` : t('common.close');
+  const nameTip = index < DIGIT_SHORTCUTS ? t('common.withShortcut', { label: tab.name, shortcut: formatShortcut(`Mod+${index + 1}`) }) : tab.name;
+  const closeTip = active && closeShortcut ? t('common.withShortcut', { label: t('common.close'), shortcut: closeShortcut }) : t('common.close');
   return (
     <div
       role="tab"

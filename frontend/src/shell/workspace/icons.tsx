@@ -56,10 +56,11 @@ export const BookIcon = (p: P) => (
     <path d="M8 4v9" />
   </Icon>
 );
+// A toothed wheel, so that it never reads as the appearance toggle's sun beside it.
 export const GearIcon = (p: P) => (
   <Icon {...p}>
-    <circle cx="8" cy="8" r="2.2" />
-    <path d="M8 1.8v1.7M8 12.5v1.7M1.8 8h1.7M12.5 8h1.7M3.6 3.6l1.2 1.2M11.2 11.2l1.2 1.2M3.6 12.4l1.2-1.2M11.2 4.8l1.2-1.2" />
+    <path d="M12.49 6.31 L14.15 6.63 L14.15 9.37 L12.49 9.69 L12.37 9.98 L13.32 11.38 L11.38 13.32 L9.98 12.37 L9.69 12.49 L9.37 14.15 L6.63 14.15 L6.31 12.49 L6.02 12.37 L4.62 13.32 L2.68 11.38 L3.63 9.98 L3.51 9.69 L1.85 9.37 L1.85 6.63 L3.51 6.31 L3.63 6.02 L2.68 4.62 L4.62 2.68 L6.02 3.63 L6.31 3.51 L6.63 1.85 L9.37 1.85 L9.69 3.51 L9.98 3.63 L11.38 2.68 L13.32 4.62 L12.37 6.02Z" />
+    <circle cx="8" cy="8" r="2" />
   </Icon>
 );
 export const UpdateIcon = (p: P) => (

@@ -1,14 +1,15 @@
 import { useEffect } from 'react';
 import { useDialogQueue } from '../../ui/dialogQueue.ts';
-import { useSettingsStore } from '../settings/settingsStore.ts';
 import { isMac, matchesAction } from './preferences.ts';
 import { activateTab, closeTab, newConsole } from './workspaceActions.ts';
 import { workspaceTabsStores } from './workspaceTabsStore.ts';
 
-/** Anything modal on screen (dialogs, palettes, the settings) takes the keyboard. */
+/**
+ * Anything modal on screen (dialogs, palettes, the settings) takes the keyboard. Only what is
+ * actually shown counts: a flag left set without its dialog must not swallow the shortcuts.
+ */
 function overlayOpen(): boolean {
   if (useDialogQueue.getState().queue.length > 0) return true;
-  if (useSettingsStore.getState().settingsModalOpen) return true;
   return document.querySelector('[aria-modal="true"]') !== null;
 }
 

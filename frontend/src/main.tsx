@@ -21,6 +21,7 @@ import { MAIN_VIEW_PAINTED_MARK } from './shell/startupMarks.ts';
 import { installWindowDrag } from './shell/windowDrag.ts';
 import { ErrorBoundary } from './ui/ErrorBoundary.tsx';
 import { hostServices } from './ui/hostServices.ts';
+import './console/commands/register.ts';
 import './styles.css';
 import './shell/theme/theme.css';
 

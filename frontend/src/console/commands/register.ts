@@ -1,8 +1,10 @@
-// Puts the editor commands into every console and the code view into DDL tabs. Light on
-// purpose: the formatter, the parser and the DDL view load when first used.
+// Puts the editor commands into every console and the code view into DDL tabs. Nothing heavy
+// is imported here: the editor commands arrive in their own chunk (open editors pick them up
+// when they do), and the formatter, the parser and the DDL view load when first used.
 
 import { provideEditorExtension } from '../editor/extensionSlots.ts';
-import { consoleCommands } from './extension.ts';
 import '../codeView/register.tsx';
 
-provideEditorExtension('commands', consoleCommands);
+void import('./extension.ts')
+  .then(({ consoleCommands }) => provideEditorExtension('commands', consoleCommands))
+  .catch((error: unknown) => console.error('Failed to load editor commands', error));

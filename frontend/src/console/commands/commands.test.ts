@@ -7,6 +7,7 @@ import { FORMAT_OPTIONS, formatChange, loadSqlFormatter, type SqlFormatter } fro
 import { overviewMarks, OVERVIEW_MAX_MARKS } from './overviewMarks.ts';
 import { countMatches, MATCH_COUNT_CAP, matchCounterText } from './searchCount.ts';
 import { selectAllOccurrencesChange } from './selectAllOccurrences.ts';
+import { roundedCorners } from './selectionDrawing.ts';
 
 function stateOf(doc: string, anchor = 0, head = anchor): EditorState {
   return EditorState.create({ doc, selection: EditorSelection.single(anchor, head), extensions: EditorState.allowMultipleSelections.of(true) });
@@ -189,5 +190,39 @@ describe('overviewMarks', () => {
     const marks = overviewMarks(stateOf(text, 0, 2));
     expect(marks).toHaveLength(OVERVIEW_MAX_MARKS);
     expect(marks[0]).toStrictEqual({ line: 1, ratio: 0, current: true });
+  });
+});
+
+describe('roundedCorners', () => {
+  const row = (left: number, right: number, top: number) => ({ left, right, top, bottom: top + 20 });
+  it.each([
+    { label: 'a single row: all four', rows: [row(10, 90, 0)], radii: [[3, 3, 3, 3]] },
+    {
+      label: 'a row under a longer one: the shared corners square, the outer ones round',
+      rows: [row(40, 200, 0), row(0, 100, 20)],
+      radii: [
+        [3, 3, 3, 0],
+        [3, 0, 3, 3],
+      ],
+    },
+    {
+      label: 'rows aligned on the left: left edge continuous',
+      rows: [row(0, 100, 0), row(0, 60, 20), row(0.5, 140, 40)],
+      radii: [
+        [3, 3, 3, 0],
+        [0, 0, 0, 0],
+        [0, 3, 3, 3],
+      ],
+    },
+    {
+      label: 'rows further apart than 1.5 px are separate',
+      rows: [row(0, 100, 0), row(0, 100, 22)],
+      radii: [
+        [3, 3, 3, 3],
+        [3, 3, 3, 3],
+      ],
+    },
+  ])('$label', ({ rows, radii }) => {
+    expect(roundedCorners(rows)).toStrictEqual(radii);
   });
 });

@@ -5,6 +5,7 @@ import { highlightSelectionMatches } from '@codemirror/search';
 import type { Extension } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { overviewStrip } from './overviewMarks.ts';
+import { trimmedSelection } from './selectionDrawing.ts';
 import './commands.css';
 
 export const SELECTION_MATCH_MIN_LENGTH = 2;
@@ -24,6 +25,7 @@ export function visualAids(): Extension {
   return [
     highlightSelectionMatches({ minSelectionLength: SELECTION_MATCH_MIN_LENGTH, maxMatches: SELECTION_MATCH_MAX }),
     overviewStrip(),
+    trimmedSelection(),
     look,
   ];
 }

@@ -101,6 +101,7 @@ async function shoot(page: Page, name: string) {
     const isDark = await page.evaluate(() => document.documentElement.classList.contains('dark'));
     if (isDark !== (scheme === 'dark')) await toggle.click();
     await expect(page.locator('html')).toHaveClass(scheme === 'dark' ? /\bdark\b/ : /^(?!.*\bdark\b)/);
+    await page.mouse.move(700, 500);
     await page.screenshot({ path: `${SHOTS}/${name}-${scheme}.png` });
   }
 }
@@ -119,7 +120,7 @@ test.describe('code views', () => {
 
     await openApp(page, backend.url);
     const [, created] = await runSql(page, [
-      `CREATE TABLE \`${table}\` (id INT PRIMARY KEY, customer_id INT NOT NULL, note VARCHAR(40) DEFAULT 'it''s', total DECIMAL(10,2), KEY idx_customer (customer_id))`,
+      `CREATE TABLE \`${table}\` (id INT PRIMARY KEY, customer_id INT NOT NULL, note VARCHAR(40) DEFAULT 'it''s', total DECIMAL(10,2), KEY idx_customer (customer_id), KEY idx_customer_total (customer_id, total))`,
       `SHOW CREATE TABLE \`${table}\``,
     ]);
     const ddl = String(created?.[0]?.[1] ?? '');
@@ -132,6 +133,21 @@ test.describe('code views', () => {
     expect(await codeText(page, 'ddl-code')).toBe(ddl);
     await expect(code.locator('.cm-lineNumbers')).toBeVisible();
     await expect(code.locator('.cm-foldGutter')).toBeVisible();
+
+    // Colours and font come from the editor settings and follow their changes.
+    await page.evaluate(() => {
+      const settings = window.__pellory.settings.getState();
+      settings.setEditorFontSize(17);
+      settings.setEditorTheme('one-dark');
+    });
+    await expect(code.locator('.cm-editor')).toHaveCSS('font-size', '17px');
+    await expect(code.locator('.cm-editor')).toHaveCSS('background-color', 'rgb(40, 44, 52)');
+    await page.evaluate(() => {
+      const settings = window.__pellory.settings.getState();
+      settings.setEditorFontSize(13);
+      settings.setEditorTheme('app');
+    });
+    await expect(code.locator('.cm-editor')).toHaveCSS('font-size', '13px');
 
     // Typing changes nothing: the view is read-only.
     await code.locator('.cm-line').nth(1).click();
@@ -164,8 +180,9 @@ test.describe('code views', () => {
     await expect(counter).toHaveText(`${customers}/${customers}`);
 
     // Match case and regular expressions; a pattern that does not compile is just no match.
+    // Case-insensitive by default: the selected match still matches and stays current.
     await find.fill('CUSTOMER_ID');
-    await expect(counter).toHaveText(`1/${customers}`);
+    await expect(counter).toHaveText(`${customers}/${customers}`);
     await page.getByTestId('search-match-case').click();
     await expect(counter).toHaveText('No matches');
     await page.getByTestId('search-match-case').click();
@@ -180,11 +197,18 @@ test.describe('code views', () => {
     await expect(panel).toBeHidden();
     await expect(code.locator('.cm-searchMatch')).toHaveCount(0);
 
-    // Select the note column's line and copy it through the view's own menu.
-    const noteLine = ddl.split('\n').findIndex((line) => line.includes('`note`'));
+    // Select from the end of the note column's line to the end of the line two below, and copy
+    // it through the view's own menu: the clipboard gets the server's text, line breaks and all.
+    const lines = ddl.split('\n');
+    const noteLine = lines.findIndex((line) => line.includes('`note`'));
     expect(noteLine).toBeGreaterThan(0);
+    expect(lines.length).toBeGreaterThan(noteLine + 2);
+    const lineEnd = (index: number) => lines.slice(0, index + 1).join('\n').length;
+    const expected = ddl.slice(lineEnd(noteLine), lineEnd(noteLine + 2));
     await code.locator('.cm-line').nth(noteLine).click();
-    await page.keyboard.press('Home');
+    await page.keyboard.press('End');
+    await page.keyboard.press('Shift+ArrowDown');
+    await page.keyboard.press('Shift+ArrowDown');
     await page.keyboard.press('Shift+End');
     await code.locator('.cm-line').nth(noteLine).click({ button: 'right' });
     const copy = page.getByTestId('ddl-copy');
@@ -192,7 +216,7 @@ test.describe('code views', () => {
     await page.evaluate(() => navigator.clipboard.writeText('before'));
     await copy.click();
     await expect(page.getByTestId('toast')).toHaveText('DDL copied');
-    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(ddl.split('\n')[noteLine]);
+    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(expected);
 
     // Without a selection there is nothing to offer.
     await code.locator('.cm-line').first().click();

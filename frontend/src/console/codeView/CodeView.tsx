@@ -118,11 +118,9 @@ export function CodeView({
 
   const editorTheme = useSettingsStore((state) => state.editorTheme);
   const palette = useSettingsStore((state) => state.themePalette);
-  const fontFamily = useSettingsStore((state) => state.editorFontFamily);
-  const fontSize = useSettingsStore((state) => state.editorFontSize);
   const appearance = useResolvedAppearance();
   const themeId = resolveEditorTheme(editorTheme, palette, appearance);
-  const theme = useMemo(() => codeTheme(themeId, { family: fontFamily, size: fontSize }), [themeId, fontFamily, fontSize]);
+  const theme = useMemo(() => codeTheme(themeId), [themeId]);
   const shape = useMemo<Shape>(
     () => ({ language, readOnly, showLineNumbers, foldGutter, wordWrap, enableSearch, enableReplace }),
     [language, readOnly, showLineNumbers, foldGutter, wordWrap, enableSearch, enableReplace],

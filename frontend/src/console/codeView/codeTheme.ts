@@ -100,18 +100,18 @@ export function colourSet(id: ConcreteEditorThemeId): EditorColourSet {
   return id in PUBLISHED ? PUBLISHED[id as keyof typeof PUBLISHED] : EDITOR_COLOUR_SETS[id as keyof typeof EDITOR_COLOUR_SETS];
 }
 
-export interface CodeFont {
-  family: string;
-  size: number;
-}
+// The font follows the editor font settings (scaled with the UI) through the variables the
+// theme sync keeps on the document.
+const FONT_FAMILY = "var(--editor-font-family, 'JetBrains Mono', monospace)";
+const FONT_SIZE = 'var(--editor-font-size, 13px)';
 
-export function codeTheme(id: ConcreteEditorThemeId, font: CodeFont): Extension {
+export function codeTheme(id: ConcreteEditorThemeId): Extension {
   const c = colourSet(id);
   const bold = c.boldLiterals ? 'bold' : 'normal';
   const view = EditorView.theme(
     {
-      '&': { backgroundColor: c.background, color: c.foreground, fontSize: `${font.size}px`, height: '100%' },
-      '.cm-scroller': { fontFamily: font.family, lineHeight: '1.6' },
+      '&': { backgroundColor: c.background, color: c.foreground, fontSize: FONT_SIZE, height: '100%' },
+      '.cm-scroller': { fontFamily: FONT_FAMILY, lineHeight: '1.6' },
       '.cm-content': { caretColor: c.cursor },
       '.cm-cursor, .cm-dropCursor': { borderLeftColor: c.cursor, borderLeftWidth: '2px' },
       '&.cm-focused .cm-selectionBackground, .cm-selectionBackground, .cm-content ::selection': { backgroundColor: c.selection },

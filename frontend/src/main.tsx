@@ -26,6 +26,7 @@ import { hostServices } from './ui/hostServices.ts';
 import './console/commands/register.ts';
 import './styles.css';
 import './shell/theme/theme.css';
+import './console/register.ts';
 
 
 // End-to-end tests drive the bridge and the settings through this handle. It grants nothing

@@ -1,10 +1,11 @@
-// Everything the console editor gets from this folder, as one extension.
+// Everything the console editor gets from this folder, as one extension. Its shortcut keys
+// are bound by the console's own key map through the editor command slots (see register.ts).
 
 import type { Extension } from '@codemirror/state';
 import type { EditorExtensionContext } from '../editor/extensionSlots.ts';
-import { saveScriptTab } from '../../shell/workspace/scriptHooks.ts';
+import { editorHandleFor } from '../editor/editorHandle.ts';
 import { editorContextMenu, editorSaveAction } from './contextMenu.ts';
-import { commandKeys } from './keys.ts';
+import { closeSearchKey } from './keys.ts';
 import { searchPanel } from './searchPanel.ts';
 import { syntaxLinter } from './syntaxLinter.ts';
 import { visualAids } from './visualAids.ts';
@@ -12,13 +13,16 @@ import { visualAids } from './visualAids.ts';
 export function consoleCommands(context: EditorExtensionContext): Extension {
   return [
     searchPanel({ replace: true }),
-    commandKeys({ editing: true, replace: true }),
+    closeSearchKey,
     syntaxLinter(),
     visualAids(),
     editorContextMenu,
-    // The console's own save flow replaces this when it provides one.
+    // The console's own save flow: it takes the live text first.
     editorSaveAction.of(() => {
-      saveScriptTab(context.projectId, context.activeTabId()).catch((error: unknown) => console.error('Failed to save script', error));
+      editorHandleFor(context.projectId)
+        ?.saveScript()
+        .catch((error: unknown) => console.error('Failed to save script', error));
     }),
   ];
 }
+export { SHORTCUT_COMMANDS } from './keys.ts';

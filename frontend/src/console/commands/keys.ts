@@ -15,7 +15,7 @@ function bind(id: ShortcutActionId, run: Command): KeyBinding[] {
 }
 
 /** Next/previous open the panel first when it is closed. */
-const searchStep =
+export const searchStep =
   (step: Command): Command =>
   (view) =>
     searchPanelOpen(view.state) ? step(view) : openSearch(view);
@@ -25,6 +25,19 @@ export interface CommandKeyOptions {
   editing: boolean;
   replace: boolean;
 }
+
+/** Escape closes the panel; when it is not open the key goes on. */
+export const closeSearchKey: Extension = Prec.high(keymap.of([{ key: 'Escape', run: closeSearch }]));
+
+/** Shortcut commands for the console's key map, by shortcut action. */
+export const SHORTCUT_COMMANDS = {
+  formatSql,
+  selectAllOccurrences,
+  find: openSearch,
+  replace: openReplace,
+  findNext: searchStep(findNext),
+  findPrevious: searchStep(findPrevious),
+} satisfies Partial<Record<ShortcutActionId, Command>>;
 
 export function commandKeys({ editing, replace }: CommandKeyOptions): Extension {
   const bindings: KeyBinding[] = [

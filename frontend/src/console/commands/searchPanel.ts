@@ -18,6 +18,7 @@ import {
 import { EditorSelection, Facet, type Extension } from '@codemirror/state';
 import { EditorView, ViewPlugin, type ViewUpdate } from '@codemirror/view';
 import { i18next } from '../../i18n/index.ts';
+import { getShortcut, matchesShortcut } from '../../shell/shortcuts/index.ts';
 import { countMatches, matchCounterText } from './searchCount.ts';
 
 export const RECOUNT_DELAY_MS = 120;
@@ -262,15 +263,25 @@ class SearchPanelView {
   private findKey(event: KeyboardEvent) {
     if (event.key === 'Enter') this.step(event.shiftKey ? findPrevious : findNext);
     else if (event.key === 'Escape') this.close();
-    else return;
+    else if (!this.searchShortcut(event)) return;
     event.preventDefault();
   }
 
   private replaceKey(event: KeyboardEvent) {
     if (event.key === 'Enter') this.step(replaceNext);
     else if (event.key === 'Escape') this.close();
-    else return;
+    else if (!this.searchShortcut(event)) return;
     event.preventDefault();
+  }
+
+  /** The search shortcuts keep working while an input of the panel has the focus. */
+  private searchShortcut(event: KeyboardEvent): boolean {
+    if (matchesShortcut(event, getShortcut('findNext'))) this.step(findNext);
+    else if (matchesShortcut(event, getShortcut('findPrevious'))) this.step(findPrevious);
+    else if (matchesShortcut(event, getShortcut('replace'))) this.open(true);
+    else if (matchesShortcut(event, getShortcut('find'))) this.open(false);
+    else return false;
+    return true;
   }
 }
 

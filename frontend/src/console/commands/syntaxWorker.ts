@@ -16,11 +16,22 @@ export interface SyntaxReply {
 
 const parser = new MySQL();
 
+// The grammar's stock error listener prints every syntax error; the editor shows them instead.
+function quietly<T>(run: () => T): T {
+  const print = console.error;
+  console.error = () => undefined;
+  try {
+    return run();
+  } finally {
+    console.error = print;
+  }
+}
+
 self.onmessage = (event: MessageEvent<SyntaxRequest>) => {
   const { id, text } = event.data;
   let diagnostics: SyntaxDiagnostic[] = [];
   try {
-    diagnostics = checkSyntax(text, (input) => parser.validate(input));
+    diagnostics = checkSyntax(text, (input) => quietly(() => parser.validate(input)));
   } catch (error) {
     console.error('Syntax check failed', error);
   }

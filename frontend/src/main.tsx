@@ -19,9 +19,12 @@ import {
 import { App } from './shell/App.tsx';
 import { MAIN_VIEW_PAINTED_MARK } from './shell/startupMarks.ts';
 import { installWindowDrag } from './shell/windowDrag.ts';
+import { openDdl } from './shell/workspace/workspaceActions.ts';
+import { workspaceTabsStores } from './shell/workspace/workspaceTabsStore.ts';
 import { ErrorBoundary } from './ui/ErrorBoundary.tsx';
 import { hostServices } from './ui/hostServices.ts';
 import './sidebar/register.ts';
+import './console/commands/register.ts';
 import './styles.css';
 import './shell/theme/theme.css';
 import './console/register.ts';
@@ -40,6 +43,7 @@ Object.assign(window, {
     TestService,
     settings: useSettingsStore,
     i18n: i18next,
+    workspace: { openDdl, tabs: workspaceTabsStores },
   },
 });
 

@@ -46,6 +46,7 @@ function MenuList({ entries, onDone }: { entries: MenuEntry[]; onDone: () => voi
               }}
             >
               <span>{entry.label}</span>
+              {entry.shortcut && <span className="context-menu-shortcut">{entry.shortcut}</span>}
               {hasSub && <span className="context-menu-chevron" aria-hidden="true">›</span>}
             </button>
             {hasSub && openSub === index && (

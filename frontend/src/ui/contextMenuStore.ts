@@ -11,6 +11,8 @@ export type MenuEntry =
       disabled?: boolean;
       hidden?: boolean;
       destructive?: boolean;
+      /** Key chord shown at the right edge, already in display form. */
+      shortcut?: string;
       submenu?: MenuEntry[];
       testId?: string;
     };

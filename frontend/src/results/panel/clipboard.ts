@@ -1,0 +1,32 @@
+// Copying text: the host's clipboard (or the web view's), then a hidden text field as the last resort.
+
+import { hostServices } from '../../ui/hostServices.ts';
+
+function copyThroughTextField(text: string): boolean {
+  const field = document.createElement('textarea');
+  field.value = text;
+  field.setAttribute('readonly', '');
+  field.style.position = 'fixed';
+  field.style.opacity = '0';
+  document.body.appendChild(field);
+  field.select();
+  try {
+    return document.execCommand('copy');
+  } catch {
+    return false;
+  } finally {
+    field.remove();
+  }
+}
+
+export async function copyToClipboard(text: string): Promise<void> {
+  try {
+    await hostServices.writeClipboard(text);
+  } catch (error) {
+    if (!copyThroughTextField(text)) throw error;
+  }
+}
+
+export function errorMessage(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}

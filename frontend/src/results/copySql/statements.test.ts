@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { quoteIdentifier } from '../sqlText/index.ts';
-import { cellsText, inCondition, rowStatements, updateForCells, type RowStatementKind } from './statements.ts';
+import { inCondition, rowStatements, updateForCells, type RowStatementKind } from './statements.ts';
 import type { CellRect, CopySource } from './types.ts';
-import { isTruncatedPreview, keyColumnIndex, tableFromQuery } from './values.ts';
+import { keyColumnIndex, tableFromQuery } from './values.ts';
 
 const source: CopySource = {
   columns: ['id', 'k', 'note', 'at'],
@@ -16,14 +16,6 @@ const all = [0, 1, 2, 3];
 const rect = (minRow: number, maxRow: number, minCol: number, maxCol: number): CellRect => ({ minRow, maxRow, minCol, maxCol });
 
 describe('copy entries', () => {
-  it.each<[CellRect | null, number[], string | null]>([
-    [rect(0, 1, 0, 1), all, '1\ta\n2\ta'],
-    [rect(1, 1, 2, 3), all, '\t2024-03-06 00:00:00'],
-    [rect(2, 5, 1, 1), [1, 0], '3'],
-    [null, all, null],
-  ])('cells as text %j', (range, columns, text) =>
-    expect(cellsText(source, range, columns)).toStrictEqual(text === null ? { refused: 'nothing' } : { text }));
-
   it.each<[CellRect, number[], string]>([
     [rect(0, 1, 0, 1), all, "id IN (1, 2) AND k IN ('a')"],
     [rect(0, 2, 2, 2), all, "note IN ('O''Brien', NULL, 'x\\\\')"],
@@ -75,13 +67,6 @@ describe('copy entries', () => {
     const outcome = kind === 'cells' ? updateForCells(withPreview, '`t`', rect(0, 0, 1, 1), all) : rowStatements(kind, withPreview, '`t`', [0]);
     expect('refused' in outcome && outcome.refused === 'truncated').toBe(refused);
   });
-
-  it.each([
-    ['abc\u2026 [12 bytes]', true],
-    ['abc\u2026 [12 bytes] ', false],
-    ['abc... [12 bytes]', false],
-    [12, false],
-  ])('%j is a truncated preview: %s', (value, expected) => expect(isTruncatedPreview(value)).toBe(expected));
 
   it.each([
     ['SELECT * FROM users WHERE id = 1', '`users`'],

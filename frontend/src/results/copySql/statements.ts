@@ -3,23 +3,8 @@
 import { conditionColumnName } from '../filter/columnName.ts';
 import { quoteIdentifier, valueLiteral } from '../sqlText/index.ts';
 import { NOTHING, TRUNCATED, type CellRect, type CopyOutcome, type CopySource } from './types.ts';
-import { cellAt, isTruncatedPreview, keyColumnIndex, rectColumns, rectRows } from './values.ts';
-
-function cellText(value: unknown): string {
-  if (value === null || value === undefined) return '';
-  if (typeof value === 'object') return JSON.stringify(value);
-  return String(value);
-}
-
-/** Cells joined by tabs, rows by line feeds. */
-export function cellsText(source: CopySource, rect: CellRect | null, displayColumns: readonly number[]): CopyOutcome {
-  if (!rect) return NOTHING;
-  const columns = rectColumns(source, rect, displayColumns);
-  const text = rectRows(source, rect)
-    .map((row) => columns.map((column) => cellText(cellAt(source, row, column))).join('\t'))
-    .join('\n');
-  return { text };
-}
+import { isTruncatedPreview } from '../panel/truncated.ts';
+import { cellAt, keyColumnIndex, rectColumns, rectRows } from './values.ts';
 
 /** One "name IN (...)" per column of the rectangle, distinct literals in first-seen order. */
 export function inCondition(source: CopySource, rect: CellRect | null, displayColumns: readonly number[]): CopyOutcome {

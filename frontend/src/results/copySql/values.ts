@@ -3,13 +3,6 @@
 import { quoteIdentifier } from '../sqlText/index.ts';
 import type { CellRect, CopySource } from './types.ts';
 
-const PREVIEW_END = /\u2026 \[\d+ bytes\]$/;
-
-/** A text the backend cut short for display; copying it as SQL would write the preview. */
-export function isTruncatedPreview(value: unknown): boolean {
-  return typeof value === 'string' && PREVIEW_END.test(value);
-}
-
 /** The first column named id in any letter case, else the first column. */
 export function keyColumnIndex(columns: readonly string[]): number {
   const id = columns.findIndex((name) => name.toLowerCase() === 'id');

@@ -1,5 +1,7 @@
 // The one rule for SQL the product writes for the user: backticked identifiers with inner
 // backticks doubled, NULL for null, numbers as written, everything else single-quoted.
+// Inside quotes a backslash is doubled as well: with the server's default SQL mode a lone
+// backslash escapes the next character, so a value ending in one could close the literal.
 
 export function quoteIdentifier(name: string): string {
   return '`' + name.replaceAll('`', '``') + '`';
@@ -10,8 +12,11 @@ export function quoteTableName(database: string, table: string): string {
   return database ? `${quoteIdentifier(database)}.${quoteIdentifier(table)}` : quoteIdentifier(table);
 }
 
+const STRING_ESCAPES: Record<string, string> = { "'": "''", '\\': '\\\\', '\0': '\\0', '\x1a': '\\Z' };
+
 export function quoteString(text: string): string {
-  return "'" + text.replaceAll("'", "''") + "'";
+  // NUL and Ctrl-Z are written as escapes so that clipboards and Windows consoles keep them.
+  return "'" + text.replace(/['\\\0\x1a]/g, (char) => STRING_ESCAPES[char] ?? char) + "'";
 }
 
 /** A value as a SQL literal: NULL, a number as written, or a quoted text. */

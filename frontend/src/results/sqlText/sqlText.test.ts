@@ -24,7 +24,9 @@ describe('generated SQL text', () => {
     [true, '1'],
     ["It's", "'It''s'"],
     ['12.50', "'12.50'"],
-    ["\\'; DROP TABLE t; --", "'\\''; DROP TABLE t; --'"],
+    ["\\'; DROP TABLE t; --", "'\\\\''; DROP TABLE t; --'"],
+    ['C:\\new\\', "'C:\\\\new\\\\'"],
+    ['nul\0ctrl-z\x1aline\nfeed', "'nul\\0ctrl-z\\Zline\nfeed'"],
     [{ a: 1 }, '\'{"a":1}\''],
   ])('literal case %#: %s', (value, expected) => expect(valueLiteral(value)).toBe(expected));
 

@@ -1,0 +1,83 @@
+// Copy as SQL from the grid's row menu against the real backend and MariaDB: the clipboard
+// gets the exact statements for a row of hostile names and values, running them on a copy of
+// the table gives the same row back, Filter finds the row, and truncated previews are refused.
+
+import type { Page } from '@playwright/test';
+import { expect, test } from './backend.ts';
+import { cellPoint, loggedStatements, openProject, openTableTab, runSql, shoot, startGeneralLog, uniqueTable } from './tableTabSupport.ts';
+
+const NAME = 'O\'Brien \\ "q" `tick` ; DROP TABLE x; --';
+const NOTE = "line1\nline2\r\n\ttab \\' \0 end";
+const NAME_SQL = "'O''Brien \\\\ \"q\" `tick` ; DROP TABLE x; --'";
+const NOTE_SQL = "'line1\nline2\r\n\ttab \\\\'' \\0 end'";
+const hex = (text: string) => Buffer.from(text, 'utf8').toString('hex');
+
+async function rowMenu(page: Page, column: string, displayRow: number, entry: string) {
+  const at = await cellPoint(page, column, displayRow);
+  await page.mouse.click(at.x, at.y, { button: 'right' });
+  await page.getByTestId(`grid-menu-${entry}`).click();
+  await expect(page.getByTestId('context-menu')).toHaveCount(0);
+}
+
+const clipboard = (page: Page) => page.evaluate(() => navigator.clipboard.readText());
+
+/** Fingerprint of row 7 of a table, byte for byte. */
+async function fingerprint(page: Page, table: string): Promise<string> {
+  const [rows = []] = await runSql(page, [
+    `SELECT HEX(CONCAT_WS(0x1F, id, \`na\`\`me\`, \`q'note\`, made, price, ISNULL(nothing))) FROM \`${table}\` WHERE id = 7`,
+  ]);
+  return String(rows[0]?.[0]);
+}
+
+test.describe('copy as SQL', () => {
+  test('copies a hostile row as INSERT and UPDATE that rebuild it exactly', async ({ page, backend, context }) => {
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: backend.origin });
+    await page.setViewportSize({ width: 1440, height: 860 });
+    const table = uniqueTable('copy');
+    const copy = `${table}_copy`;
+
+    await openProject(page, backend.url);
+    await runSql(page, [
+      `CREATE TABLE \`${table}\` (id INT PRIMARY KEY, \`na\`\`me\` VARCHAR(200), \`q'note\` TEXT, made DATETIME, price DECIMAL(10,2), nothing INT NULL)`,
+      `INSERT INTO \`${table}\` VALUES (7, X'${hex(NAME)}', X'${hex(NOTE)}', '2024-03-05 07:08:09', 12.50, NULL), (8, 'big', REPEAT('x', 9000), NULL, 1, 2)`,
+      `CREATE TABLE \`${copy}\` LIKE \`${table}\``,
+    ]);
+    await startGeneralLog(page);
+    await openTableTab(page, table);
+    await expect(page.getByTestId('results-status')).toContainText('Read 2 rows');
+    const original = await fingerprint(page, table);
+
+    const columns = '(`id`, `na``me`, `q\'note`, `made`, `price`, `nothing`)';
+    const insert = `INSERT INTO \`${table}\` ${columns} VALUES (7, ${NAME_SQL}, ${NOTE_SQL}, '2024-03-05 07:08:09', '12.50', NULL);`;
+    await rowMenu(page, 'made', 0, 'copy-insert');
+    await expect(page.getByText('Copied', { exact: true })).toBeVisible();
+    expect(await clipboard(page)).toBe(insert);
+    await runSql(page, [(await clipboard(page)).replace(`\`${table}\``, `\`${copy}\``)]);
+    expect(await fingerprint(page, copy)).toBe(original);
+
+    const update =
+      `UPDATE \`${table}\` SET \`id\` = 7, \`na\`\`me\` = ${NAME_SQL}, \`q'note\` = ${NOTE_SQL}, ` +
+      `\`made\` = '2024-03-05 07:08:09', \`price\` = '12.50', \`nothing\` = NULL WHERE \`id\` = 7;`;
+    await runSql(page, [`UPDATE \`${copy}\` SET \`na\`\`me\` = 'changed', \`q'note\` = NULL, made = NOW() WHERE id = 7`]);
+    expect(await fingerprint(page, copy)).not.toBe(original);
+    await rowMenu(page, 'id', 0, 'copy-update-row');
+    expect(await clipboard(page)).toBe(update);
+    await runSql(page, [(await clipboard(page)).replace(`\`${table}\``, `\`${copy}\``)]);
+    expect(await fingerprint(page, copy)).toBe(original);
+
+    // A row holding a cut preview is not copied as SQL.
+    await rowMenu(page, 'id', 1, 'copy-insert');
+    await expect(page.getByText('This selection contains truncated previews.', { exact: false })).toBeVisible();
+    expect(await clipboard(page)).toBe(update);
+
+    // Filter by the hostile cell: the condition reaches the server intact and finds the row.
+    const at = await cellPoint(page, 'na`me', 0);
+    await page.mouse.click(at.x, at.y, { button: 'right' });
+    await shoot(page, 'row-menu');
+    await page.getByTestId('grid-menu-filter').click();
+    const condition = `\`na\`\`me\` = ${NAME_SQL}`;
+    await expect(page.getByTestId('where-input')).toHaveValue(condition);
+    await expect(page.getByTestId('results-status')).toContainText('Read 1 rows');
+    expect(await loggedStatements(page, table)).toContain(`SELECT * FROM \`${process.env.PELLORY_TEST_MYSQL_DATABASE}\`.\`${table}\` WHERE ${condition} LIMIT 200`);
+  });
+});

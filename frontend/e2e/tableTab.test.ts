@@ -1,0 +1,102 @@
+// The table tab against the real backend and MariaDB: what the server receives for the first
+// page, a typed WHERE condition, a header sort, the row count and a time shortcut, and the
+// condition remembered across closing the tab and reloading the app.
+
+import { expect, test } from './backend.ts';
+import {
+  closeTableTab,
+  database,
+  loggedStatements,
+  openProject,
+  openTableTab,
+  projectId,
+  runSql,
+  shoot,
+  startGeneralLog,
+  uniqueTable,
+} from './tableTabSupport.ts';
+
+test.describe('table tab', () => {
+  test.beforeEach(async ({ page }) => {
+    await page.setViewportSize({ width: 1440, height: 860 });
+  });
+
+  test('filters, sorts and counts with the exact SQL, and remembers the condition', async ({ page, backend }) => {
+    const pageErrors: string[] = [];
+    page.on('pageerror', (error) => pageErrors.push(error.message));
+    const table = uniqueTable('filter');
+    const from = `\`${database()}\`.\`${table}\``;
+
+    await openProject(page, backend.url);
+    await runSql(page, [
+      `CREATE TABLE \`${table}\` (id INT PRIMARY KEY, name VARCHAR(40) NOT NULL COMMENT 'who', created_at DATETIME NULL)`,
+      `INSERT INTO \`${table}\` VALUES (1, 'delta', NOW()), (2, 'alpha', NOW()), (3, 'echo', NOW() - INTERVAL 2 DAY), (4, 'bravo', NOW()), (5, 'charlie', NULL)`,
+    ]);
+    await startGeneralLog(page);
+
+    await openTableTab(page, table);
+    const status = page.getByTestId('results-status');
+    // The backend sends each statement without its closing semicolon.
+    await expect(status).toContainText(/Read 5 rows in \d+ms/);
+    expect(await loggedStatements(page, table)).toEqual(
+      expect.arrayContaining([`SELECT * FROM ${from} LIMIT 200`, `SHOW FULL COLUMNS FROM ${from}`]),
+    );
+    // The column lookup becomes the header tooltip.
+    await expect(page.locator(`.data-grid-th[data-column-name="name"] .data-grid-th-name`)).toHaveAttribute(
+      'title',
+      "varchar(40) NOT NULL COMMENT 'who'",
+    );
+
+    // A typed prefix and Enter takes the suggestion; quotes come in pairs; the second Enter runs.
+    const input = page.getByTestId('where-input');
+    await expect(input).toBeFocused();
+    await input.pressSequentially('na');
+    await expect(page.getByTestId('where-suggestions')).toContainText('name');
+    await input.press('Enter');
+    await expect(input).toHaveValue('name');
+    await input.pressSequentially(" <> 'alpha' AND id > 2");
+    await expect(input).toHaveValue("name <> 'alpha' AND id > 2");
+    await input.press('Enter');
+    const condition = "name <> 'alpha' AND id > 2";
+    await expect(status).toContainText(/Read 3 rows in \d+ms/);
+    expect(await loggedStatements(page, table)).toContain(`SELECT * FROM ${from} WHERE ${condition} LIMIT 200`);
+
+    // A header sort rewrites the filter's ORDER BY and re-queries.
+    await page.locator('.data-grid-th[data-column-name="name"]').getByTestId('grid-sort-desc').click();
+    await expect(input).toHaveValue(`${condition} ORDER BY \`name\` DESC`);
+    await expect.poll(() => loggedStatements(page, table)).toContain(`SELECT * FROM ${from} WHERE ${condition} ORDER BY \`name\` DESC LIMIT 200`);
+    await page.locator('.data-grid-th[data-column-name="name"]').getByTestId('grid-sort-desc').click();
+    await expect(input).toHaveValue(condition);
+
+    // The count uses only the WHERE part.
+    await page.getByTestId('results-count').click();
+    await expect(page.getByTestId('results-count')).toHaveText('Total 3');
+    expect(await loggedStatements(page, table)).toContain(`SELECT COUNT(*) AS total FROM ${from} WHERE ${condition}`);
+    await shoot(page, 'table-tab');
+
+    // Remembered in the store, and offered again after closing the tab and after a reload.
+    const stored = await page.evaluate((id) => window.__pellory.StorageService.LoadWhereFilterHistory(id), projectId());
+    expect(stored.filter((entry) => entry.tableName === table).map((entry) => entry.conditionText)).toStrictEqual([condition]);
+    for (const reopen of ['tab', 'app'] as const) {
+      if (reopen === 'tab') await closeTableTab(page, table);
+      else await openProject(page, backend.url);
+      await openTableTab(page, table);
+      await expect(input).toHaveValue('');
+      await page.getByTestId('where-history-button').click();
+      await expect(page.getByTestId('where-history-entry')).toHaveText([condition]);
+    }
+    await page.getByTestId('where-history-entry').getByText(condition).click();
+    await expect(input).toHaveValue(condition);
+
+    // A time shortcut adds its condition on the creation-time column and runs at once.
+    await page.getByTestId('where-history-button').click();
+    await expect(page.getByTestId('where-history')).toContainText('Time shortcuts: created_at');
+    await shoot(page, 'where-history');
+    await page.getByTestId('where-time-today').click();
+    const today = `(${condition}) AND created_at >= CURDATE()`;
+    await expect(input).toHaveValue(today);
+    await expect(status).toContainText(/Read 1 rows in \d+ms/);
+    expect(await loggedStatements(page, table)).toContain(`SELECT * FROM ${from} WHERE ${today} LIMIT 200`);
+    expect(pageErrors).toStrictEqual([]);
+  });
+});

@@ -1,0 +1,105 @@
+// The WHERE bar's text as two parts: the condition and the ORDER BY list. A LIMIT typed
+// into the bar is dropped, since the tab's own limit applies.
+
+import { scanTopLevel, splitTopLevelCommas } from './topLevel.ts';
+
+export interface FilterParts {
+  where: string;
+  orderBy: string;
+}
+
+export type SortDirection = 'asc' | 'desc';
+
+export interface SortKey {
+  column: string;
+  direction: SortDirection;
+}
+
+function withoutTrailingSemicolons(text: string): string {
+  let rest = text.trim();
+  while (rest.endsWith(';')) rest = rest.slice(0, -1).trimEnd();
+  return rest;
+}
+
+const LEADING_WHERE = /^where(?![\p{L}\p{N}_$])/iu;
+
+export function splitFilter(filter: string): FilterParts {
+  let text = withoutTrailingSemicolons(filter);
+  if (!text) return { where: '', orderBy: '' };
+  text = text.replace(LEADING_WHERE, '').trim();
+
+  const { words } = scanTopLevel(text);
+  let orderAt = -1;
+  let orderBodyAt = -1;
+  for (let i = 0; i < words.length - 1; i += 1) {
+    const word = words[i];
+    const next = words[i + 1];
+    if (!word || !next || word.word !== 'order' || next.word !== 'by') continue;
+    if (!/^\s+$/.test(text.slice(word.end, next.start))) continue;
+    orderAt = word.start;
+    orderBodyAt = next.end;
+    break;
+  }
+  const limitAt = words.find((word) => word.word === 'limit')?.start ?? -1;
+
+  if (orderAt < 0 && limitAt < 0) return { where: text, orderBy: '' };
+  const cut = orderAt < 0 ? limitAt : limitAt < 0 ? orderAt : Math.min(orderAt, limitAt);
+  const where = text.slice(0, cut).trim();
+  if (cut !== orderAt) return { where, orderBy: '' };
+  const limitAfter = words.find((word) => word.word === 'limit' && word.start >= orderBodyAt)?.start ?? text.length;
+  return { where, orderBy: text.slice(orderBodyAt, limitAfter).trim() };
+}
+
+export function joinFilter(where: string, orderBy: string): string {
+  if (where && orderBy) return `${where} ORDER BY ${orderBy}`;
+  if (orderBy) return `ORDER BY ${orderBy}`;
+  return where;
+}
+
+export function orderByItems(orderBy: string): string[] {
+  return splitTopLevelCommas(orderBy);
+}
+
+const QUOTED_NAME = '`(?:[^`]|``)+`';
+const PLAIN_NAME = '[\\p{L}_][\\p{L}\\p{N}_$]*';
+const NAME_ONLY = new RegExp(`^(?:${QUOTED_NAME}|${PLAIN_NAME})$`, 'u');
+const NAME_AND_DIRECTION = new RegExp(`^(${QUOTED_NAME}|${PLAIN_NAME})\\s+(asc|desc)$`, 'iu');
+const TRAILING_DIRECTION = /\s+(?:asc|desc)$/i;
+
+function unquoteName(name: string): string {
+  return name.startsWith('`') ? name.slice(1, -1).replaceAll('``', '`') : name;
+}
+
+/** The column an ORDER BY item names, or null for an expression. */
+export function itemColumn(item: string): string | null {
+  const bare = item.trim().replace(TRAILING_DIRECTION, '');
+  return NAME_ONLY.test(bare) ? unquoteName(bare) : null;
+}
+
+/** A column with an explicit direction, or null. */
+export function itemSortKey(item: string): SortKey | null {
+  const match = NAME_AND_DIRECTION.exec(item.trim());
+  if (!match) return null;
+  const [, name = '', direction = ''] = match;
+  return { column: unquoteName(name), direction: direction.toLowerCase() as SortDirection };
+}
+
+/** The first ORDER BY item of a filter as a sort key (what a tab records as its sort). */
+export function firstSortKey(filter: string): SortKey | null {
+  const [first] = orderByItems(splitFilter(filter).orderBy);
+  return first === undefined ? null : itemSortKey(first);
+}
+
+/**
+ * The direction the filter's ORDER BY gives a column (the header's sort arrows): the first item
+ * naming it, compared case-insensitively; an item without a direction counts as ascending.
+ */
+export function filterSortDirection(filter: string, column: string): SortDirection | null {
+  const wanted = column.toLowerCase();
+  for (const item of orderByItems(splitFilter(filter).orderBy)) {
+    const named = itemColumn(item);
+    if (named === null || named.toLowerCase() !== wanted) continue;
+    return itemSortKey(item)?.direction ?? 'asc';
+  }
+  return null;
+}

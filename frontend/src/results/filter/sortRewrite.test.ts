@@ -1,0 +1,15 @@
+import { describe, expect, it } from 'vitest';
+import { rewriteSort } from './sortRewrite.ts';
+
+describe('sorting rewrites the ORDER BY', () => {
+  it.each<[string, string, 'asc' | 'desc' | null, string, string, string]>([
+    ['a = 1 ORDER BY id DESC, name ASC', 'name', 'asc', 'a = 1 ORDER BY `name` ASC, id DESC', 'name', 'asc'],
+    ['a = 1 ORDER BY id DESC', 'id', null, 'a = 1', '', ''],
+    ['a = 1 ORDER BY `ID` DESC, name', 'id', null, 'a = 1 ORDER BY name', '', ''],
+    ['', 'id', 'desc', 'ORDER BY `id` DESC', 'id', 'desc'],
+    ['b > 2', 'we`ird', 'asc', 'b > 2 ORDER BY `we``ird` ASC', 'we`ird', 'asc'],
+    ['ORDER BY LENGTH(x), name desc', 'name', 'asc', 'ORDER BY `name` ASC, LENGTH(x)', 'name', 'asc'],
+    ['x = 1 ORDER BY a, b DESC', 'a', null, 'x = 1 ORDER BY b DESC', 'b', 'desc'],
+  ])('%j by %s %s', (filter, column, direction, next, sortColumn, sortDirection) =>
+    expect(rewriteSort(filter, column, direction)).toStrictEqual({ filter: next, sortColumn, sortDirection }));
+});

@@ -17,6 +17,7 @@ import {
   syncBootWindowBackground,
 } from './shell/theme/index.ts';
 import { App } from './shell/App.tsx';
+import './console/completion/register.ts';
 import { MAIN_VIEW_PAINTED_MARK } from './shell/startupMarks.ts';
 import { installWindowDrag } from './shell/windowDrag.ts';
 import { ErrorBoundary } from './ui/ErrorBoundary.tsx';

@@ -18,6 +18,7 @@ import {
 } from './shell/theme/index.ts';
 import { App } from './shell/App.tsx';
 import './results/register.ts';
+import './console/completion/register.ts';
 import { MAIN_VIEW_PAINTED_MARK } from './shell/startupMarks.ts';
 import { installWindowDrag } from './shell/windowDrag.ts';
 import { openDdl } from './shell/workspace/workspaceActions.ts';

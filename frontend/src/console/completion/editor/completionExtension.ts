@@ -1,0 +1,64 @@
+// The console's completion as one editor extension: the source, its keys and the snippet list.
+
+import {
+  acceptCompletion,
+  autocompletion,
+  closeCompletion,
+  moveCompletionSelection,
+  startCompletion,
+  type CompletionContext,
+} from '@codemirror/autocomplete';
+import type { Extension } from '@codemirror/state';
+import { keymap } from '@codemirror/view';
+import { tablesStores } from '../../../shell/workspace/projectStores.ts';
+import type { EditorExtensionContext } from '../../editor/extensionSlots.ts';
+import { createCompletionSource } from '../completionSource.ts';
+import { metadataCaches } from '../metadata/bridgeFetchers.ts';
+import { completionSnippets, useSnippetStore } from '../snippets/snippetStore.ts';
+import { catalogueTexts } from '../sources/texts.ts';
+import { requestCompletionAnalysis } from '../worker/requestAnalysis.ts';
+import { toEditorResult } from './toEditorResult.ts';
+
+let snippetsRequested = false;
+
+export function completionExtension(context: EditorExtensionContext): Extension {
+  if (!snippetsRequested) {
+    snippetsRequested = true;
+    void useSnippetStore.getState().load();
+  }
+  const tables = () => tablesStores.get(context.projectId).getState();
+  const source = createCompletionSource({
+    connectionId: context.projectId,
+    getSelectedDb: () => context.dbName || tables().selectedDb,
+    getDbTables: () => tables().dbTables,
+    getKnownDatabases: () => Object.keys(tables().dbTables),
+    getCustomSnippets: () => completionSnippets(useSnippetStore.getState().snippets),
+    requestAnalysis: requestCompletionAnalysis,
+    caches: metadataCaches,
+    texts: catalogueTexts,
+  });
+  const editorSource = async (ctx: CompletionContext) => {
+    const answer = await source({
+      text: ctx.state.doc.toString(),
+      caret: ctx.pos,
+      explicit: ctx.explicit,
+      isAborted: () => ctx.aborted,
+    });
+    return answer ? toEditorResult(answer) : null;
+  };
+  return [
+    autocompletion({ override: [editorSource], activateOnTyping: true, defaultKeymap: false, maxRenderedOptions: 200 }),
+    keymap.of([
+      { key: 'Ctrl-Space', run: startCompletion },
+      { mac: 'Alt-`', run: startCompletion },
+      { mac: 'Alt-i', run: startCompletion },
+      { key: 'Escape', run: closeCompletion },
+      { key: 'ArrowDown', run: moveCompletionSelection(true) },
+      { key: 'ArrowUp', run: moveCompletionSelection(false) },
+      { key: 'PageDown', run: moveCompletionSelection(true, 'page') },
+      { key: 'PageUp', run: moveCompletionSelection(false, 'page') },
+      { key: 'Enter', run: acceptCompletion },
+      { key: 'Tab', run: acceptCompletion },
+    ]),
+  ];
+}

@@ -35,6 +35,7 @@ test('presses on the empty parts of the title bars move the window; double click
 
   // Buttons in those bars keep their own meaning.
   await page.locator('.top-strip button').last().click();
+  await page.keyboard.press('Escape');
   await page.locator('.conn-pane-header button').first().click();
   await page.keyboard.press('Escape');
   expect(await calls()).toEqual(['drag', 'drag', 'maximise', 'drag']);

@@ -17,6 +17,7 @@ interface HarnessHandle {
   connect(config: ConnectionConfig): Promise<void>;
   show(options: { kind: 'console' | 'table'; viewId: string; sql: string; dbName?: string; tableName?: string; primaryKeyColumns?: string[] }): Promise<QueryResult>;
   exec(sql: string): Promise<QueryResult>;
+  activate(viewId: string): void;
   state(): { view: { totalRows?: number | null; sortColumn?: string; sortDirection?: string } | null; exports: unknown[]; menus: { rowIndex: number; displayColumn: number | null }[] };
   selection(viewId: string): { rows: number[]; range: { minRow: number; maxRow: number; minCol: number; maxCol: number } | null; columns: number[] };
   settings: { setState(patch: Record<string, unknown>): void };
@@ -64,7 +65,7 @@ async function makeNumbers(page: Page, rows: number): Promise<string> {
   return table;
 }
 
-/** Centre of a grid cell on screen: display row (0-based) and column name. */
+/** Centre of a grid cell on screen: rows counted (from 0) from the top edge of the scrolled body. */
 async function cellPoint(page: Page, displayRow: number, column: string): Promise<{ x: number; y: number }> {
   const scroll = await page.getByTestId('grid-scroll').boundingBox();
   const header = await page.locator(`.data-grid-th[data-column-name="${column}"]`).boundingBox();
@@ -111,6 +112,38 @@ test('canvas: a drag selects a rectangle of row indexes, shows its statistics an
 
   mkdirSync(SHOTS, { recursive: true });
   await page.getByTestId('results-panel').screenshot({ path: `${SHOTS}/canvas-light.png` });
+
+  // Holding the pointer near the bottom edge during a drag scrolls and extends the range past the screen.
+  const scroll = (await page.getByTestId('grid-scroll').boundingBox())!;
+  const visibleRows = Math.floor(scroll.height / 26);
+  const start = await cellPoint(page, 0, 'name');
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  await page.mouse.move(start.x, scroll.y + scroll.height - 6, { steps: 5 });
+  await expect.poll(async () => (await page.evaluate(() => window.__gridHarness.selection('subresult-1').range))?.maxRow ?? 0).toBeGreaterThan(visibleRows + 20);
+  await page.mouse.up();
+  const afterRelease = await page.evaluate(() => window.__gridHarness.selection('subresult-1').range);
+  await page.mouse.move(start.x, start.y, { steps: 3 });
+  expect(await page.evaluate(() => window.__gridHarness.selection('subresult-1').range)).toEqual(afterRelease);
+  expect(afterRelease).toMatchObject({ minRow: 0, minCol: 1, maxCol: 1 });
+});
+
+test('scroll position is kept per view across switching views', async ({ page, backend }) => {
+  await openHarness(page, backend);
+  const table = await makeNumbers(page, 1000);
+  const show = (viewId: string, sql: string) => page.evaluate(({ viewId, sql }) => window.__gridHarness.show({ kind: 'console', viewId, sql }), { viewId, sql });
+  await show('subresult-a', `SELECT * FROM \`${table}\``);
+  await page.getByTestId('grid-scroll').evaluate((el) => {
+    el.scrollTop = 26 * 400;
+  });
+  await show('subresult-b', `SELECT id FROM \`${table}\` LIMIT 10`);
+  await expect.poll(() => page.getByTestId('grid-scroll').evaluate((el) => el.scrollTop)).toBe(0);
+  await page.evaluate(() => window.__gridHarness.activate('subresult-a'));
+  await expect.poll(() => page.getByTestId('grid-scroll').evaluate((el) => el.scrollTop)).toBe(26 * 400);
+  // The row at the top edge is the 401st.
+  const top = await cellPoint(page, 0, 'id');
+  await page.mouse.click(top.x, top.y);
+  expect(await clipboardAfterCopy(page)).toBe('401');
 });
 
 test('canvas: client sort and search change the display order, Shift-click spans row indexes, row numbers select rows', async ({ page, backend }) => {
@@ -139,6 +172,14 @@ test('canvas: client sort and search change the display order, Shift-click spans
   // The first shown row is the largest matching id; rows arrive in id order, so its index is id - 1.
   const largest = await exec(page, `SELECT MAX(id) FROM \`${table}\` WHERE name LIKE '%name 19%'`);
   expect(await page.evaluate(() => window.__gridHarness.selection('subresult-2').rows)).toEqual([Number(largest.rows[0]![0]) - 1]);
+
+  // Hidden columns are not searched.
+  await page.getByTestId('results-columns').click();
+  await page.getByTestId('results-columns-menu').getByLabel('name', { exact: true }).uncheck();
+  await page.keyboard.press('Escape');
+  await expect(page.getByTestId('results-columns')).toHaveText('2 columns selected');
+  await expect(page.getByTestId('results-status')).toContainText('Filtered: 0 / 200');
+  expect(await page.evaluate(() => window.__gridHarness.selection('subresult-2').columns)).toEqual([0, 2]);
 
   await page.evaluate(() => document.documentElement.classList.add('dark'));
   await page.getByTestId('results-search').fill('');

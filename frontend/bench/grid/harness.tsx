@@ -83,14 +83,26 @@ async function show(options: ShowOptions): Promise<QueryResult> {
     ...(options.tableName ? { tableName: options.tableName } : {}),
     ...(options.primaryKeyColumns ? { primaryKeyColumns: options.primaryKeyColumns } : {}),
   };
+  shown.set(view.id, { kind: options.kind, view });
   useHarness.setState({ kind: options.kind, view });
   return result;
+}
+
+// Views shown so far, so a test can switch back to one as a workspace switches tabs.
+const shown = new Map<string, { kind: 'console' | 'table'; view: ResultView }>();
+
+function activate(viewId: string): void {
+  const current = useHarness.getState().view;
+  if (current) shown.set(current.id, { kind: useHarness.getState().kind, view: current });
+  const next = shown.get(viewId);
+  if (next) useHarness.setState({ kind: next.kind, view: next.view });
 }
 
 Object.assign(window, {
   __gridHarness: {
     connect,
     show,
+    activate,
     exec: (sql: string) => DBService.ExecuteQuery(useHarness.getState().projectId, sql),
     patchView,
     state: () => {
@@ -103,6 +115,12 @@ Object.assign(window, {
       return { rows: [...sel.selectedRows].sort((a, b) => a - b), range: store.getEffectiveCellRange(viewId), columns: store.displayColumnIndexes[viewId] ?? [] };
     },
     settings: useSettingsStore,
+    async bench(sql: string, frames: number) {
+      const result = await DBService.ExecuteQuery(useHarness.getState().projectId, sql);
+      if (result.error) throw new Error(result.error);
+      const { benchCanvas, benchTable } = await import('./paintBench.tsx');
+      return { rows: result.rows.length, columns: result.columns.length, canvas: benchCanvas(result, frames), table: benchTable(result, frames) };
+    },
   },
 });
 

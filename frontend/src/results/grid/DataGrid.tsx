@@ -145,6 +145,27 @@ export function DataGrid(props: DataGridProps) {
 
   useEffect(() => () => cancelAnimationFrame(live.current.frame), []);
 
+  // Moving the window to a screen of another pixel density needs a sharper (or smaller) canvas.
+  useEffect(() => {
+    let query: MediaQueryList | null = null;
+    const watch = () => {
+      query?.removeEventListener('change', onChange);
+      query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+      query.addEventListener('change', onChange);
+    };
+    const onChange = () => {
+      watch();
+      requestPaint();
+    };
+    watch();
+    return () => query?.removeEventListener('change', onChange);
+  }, [requestPaint]);
+
+  // The table rendering windows its rows by the scroll position it was last told about.
+  useLayoutEffect(() => {
+    if (!props.useCanvas && scrollRef.current) setDomScrollTop(scrollRef.current.scrollTop);
+  }, [props.useCanvas]);
+
   // Viewport size.
   useLayoutEffect(() => {
     const el = scrollRef.current;

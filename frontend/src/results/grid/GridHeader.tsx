@@ -3,7 +3,7 @@
 import { forwardRef, type MouseEvent as ReactMouseEvent, type WheelEvent as ReactWheelEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { openContextMenu } from '../../ui/ContextMenu.tsx';
-import { hostServices } from '../../ui/hostServices.ts';
+import { copyToClipboard } from '../panel/clipboard.ts';
 import { showToast } from '../../ui/toast.ts';
 import { ROW_NUMBER_WIDTH } from './constants.ts';
 import type { ColumnMetric } from './metrics.ts';
@@ -41,7 +41,7 @@ export const GridHeader = forwardRef<HTMLDivElement, GridHeaderProps>(function G
           label: t('dataResult.copyColumnName'),
           testId: 'grid-copy-column-name',
           onSelect: () => {
-            hostServices.writeClipboard(name).then(
+            copyToClipboard(name).then(
               () => showToast(t('dataResult.copied'), 2000),
               (error: unknown) => showToast(t('dataResult.copyFailed', { message: error instanceof Error ? error.message : String(error) }), 5000),
             );

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { layoutStorageKey, syncColumnLayout, type StorageLike } from './columnLayout.ts';
+import { LAYOUT_PREFIX, layoutStorageKey, RESULT_TAB_LAYOUT_LIMIT, syncColumnLayout, type StorageLike } from './columnLayout.ts';
 
 function memory(initial: Record<string, string> = {}): StorageLike & { data: Record<string, string> } {
   const data = { ...initial };
-  return { data, getItem: (k) => data[k] ?? null, setItem: (k, v) => void (data[k] = v) };
+  return { data, getItem: (k) => data[k] ?? null, setItem: (k, v) => void (data[k] = v), removeItem: (k) => void delete data[k] };
 }
 
 const keys = ['id\u00000', 'name\u00001', 'age\u00002'];
@@ -37,5 +37,18 @@ describe('stored column layout', () => {
       },
     };
     expect(syncColumnLayout('v', keys, broken)).toEqual(keys);
+  });
+});
+
+describe('layout record upkeep', () => {
+  it('keeps the newest console result records and every table record', () => {
+    const storage = memory();
+    syncColumnLayout('table-p-db-users', keys, storage);
+    for (let i = 0; i < RESULT_TAB_LAYOUT_LIMIT + 5; i++) syncColumnLayout(`subresult-${i}`, keys, storage);
+    const stored = Object.keys(storage.data).filter((k) => k.startsWith(LAYOUT_PREFIX));
+    expect(stored).toContain(layoutStorageKey('table-p-db-users', keys));
+    expect(stored.filter((k) => k.includes('subresult-'))).toHaveLength(RESULT_TAB_LAYOUT_LIMIT);
+    expect(stored).not.toContain(layoutStorageKey('subresult-4', keys));
+    expect(stored).toContain(layoutStorageKey('subresult-5', keys));
   });
 });

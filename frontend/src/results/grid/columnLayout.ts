@@ -6,6 +6,7 @@ export const LAYOUT_VERSION = 3;
 export interface StorageLike {
   getItem(key: string): string | null;
   setItem(key: string, value: string): void;
+  removeItem?(key: string): void;
 }
 
 export function layoutStorageKey(viewId: string, keys: readonly string[]): string {
@@ -43,6 +44,38 @@ export function parseStoredOrder(raw: string | null, keys: readonly string[]): s
   return record.order.filter((entry): entry is string => typeof entry === 'string');
 }
 
+/** Storage keys of written records, least recently written first. */
+export const LAYOUT_INDEX_KEY = 'pellory-data-grid-column-layouts';
+/** Console result tabs get a new id on every run; their records beyond this many are dropped. */
+export const RESULT_TAB_LAYOUT_LIMIT = 100;
+
+function isResultTabKey(key: string): boolean {
+  return key.startsWith(`${LAYOUT_PREFIX}subresult-`);
+}
+
+/** Records the write and drops the oldest result-tab records past the limit; table tabs are kept. */
+export function touchLayoutIndex(storage: StorageLike, key: string): void {
+  let index: string[] = [];
+  try {
+    const parsed: unknown = JSON.parse(storage.getItem(LAYOUT_INDEX_KEY) ?? '[]');
+    if (Array.isArray(parsed)) index = parsed.filter((k): k is string => typeof k === 'string');
+  } catch {
+    index = [];
+  }
+  index = index.filter((k) => k !== key);
+  index.push(key);
+  let excess = index.filter(isResultTabKey).length - RESULT_TAB_LAYOUT_LIMIT;
+  if (excess > 0) {
+    index = index.filter((k) => {
+      if (excess <= 0 || !isResultTabKey(k)) return true;
+      excess--;
+      storage.removeItem?.(k);
+      return false;
+    });
+  }
+  storage.setItem(LAYOUT_INDEX_KEY, JSON.stringify(index));
+}
+
 function defaultStorage(): StorageLike | null {
   try {
     return globalThis.localStorage ?? null;
@@ -62,7 +95,10 @@ export function syncColumnLayout(viewId: string, keys: readonly string[], storag
   }
   const order = effectiveOrder(stored, keys);
   try {
-    storage?.setItem(key, JSON.stringify({ version: LAYOUT_VERSION, columnSignature: keys.join('\u0000'), order }));
+    if (storage) {
+      storage.setItem(key, JSON.stringify({ version: LAYOUT_VERSION, columnSignature: keys.join('\u0000'), order }));
+      touchLayoutIndex(storage, key);
+    }
   } catch {
     // Full or disabled storage: the order simply is not remembered.
   }

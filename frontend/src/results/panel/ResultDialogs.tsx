@@ -21,10 +21,21 @@ interface ModalProps {
   onKeyDown?(event: React.KeyboardEvent): void;
 }
 
-/** Closes on its button, or when a press and the click after it both land on the backdrop. */
+/** Closes on its button, on Escape, or when a press and the click after it both land on the backdrop. */
 function Modal({ title, subtitle, onClose, children, testId, onKeyDown }: ModalProps) {
   const { t } = useTranslation();
   const pressedBackdrop = useRef(false);
+  const closeRef = useRef(onClose);
+  closeRef.current = onClose;
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape') return;
+      event.preventDefault();
+      closeRef.current();
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, []);
   return (
     <div
       className="results-modal-backdrop"
@@ -162,7 +173,7 @@ function RowDataDialog({ projectId }: { projectId: string }) {
       onClose={close}
       testId="row-data-dialog"
       onKeyDown={(e) => {
-        if (e.key === 'Escape' || (shortcut && matchesShortcut(e, shortcut))) {
+        if (shortcut && matchesShortcut(e, shortcut)) {
           e.preventDefault();
           close();
         }

@@ -1,4 +1,4 @@
-// Copying text: the host's clipboard (or the web view's), then a hidden text field as the last resort.
+// Copying text: the host's clipboard, then the web view's, then a hidden text field as the last resort.
 
 import { hostServices } from '../../ui/hostServices.ts';
 
@@ -22,8 +22,16 @@ function copyThroughTextField(text: string): boolean {
 export async function copyToClipboard(text: string): Promise<void> {
   try {
     await hostServices.writeClipboard(text);
+    return;
   } catch (error) {
-    if (!copyThroughTextField(text)) throw error;
+    // The native host may refuse; the web view's own clipboard, then a text field, may still work.
+    try {
+      if (!navigator.clipboard) throw error;
+      await navigator.clipboard.writeText(text);
+      return;
+    } catch {
+      if (!copyThroughTextField(text)) throw error;
+    }
   }
 }
 

@@ -62,6 +62,7 @@ test.describe('workspace sidebar', () => {
       await page.getByTestId('sidebar-search').fill('ORD');
       await expect(tableRows(page)).toHaveText(['orders', 'order_items']);
       await expect(tableRows(page).first().locator('mark')).toHaveText('ord');
+      await shootBoth(page, 'sidebar-tables-search');
       await page.getByTestId('sidebar-search').fill('zzz');
       await expect(page.getByTestId('sidebar-section-tables')).toContainText('0 tables · clear search');
       await page.getByText('0 tables · clear search').click();

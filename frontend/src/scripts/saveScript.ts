@@ -34,7 +34,8 @@ async function saveOnce(projectId: string, tabId: string): Promise<void> {
   if (!tab || tab.type !== 'script') return;
   const scripts = scriptsStores.get(projectId).getState();
   await scripts.ensureLoaded();
-  const inLibrary = scriptsStores.get(projectId).getState().savedScripts.some((script) => script.id === tabId);
+  // A tab opened from the library counts as saved even if the library failed to load.
+  const inLibrary = tab.isPersisted === true || scriptsStores.get(projectId).getState().savedScripts.some((script) => script.id === tabId);
   let name = tab.name;
   if (!inLibrary) {
     const chosen = await useNamePromptStore.getState().ask(withoutSqlExtension(tab.name));

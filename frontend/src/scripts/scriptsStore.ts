@@ -52,7 +52,9 @@ export const scriptsStores = createProjectStoreRegistry<ScriptsState>((projectId
     ensureLoaded() {
       if (get().loaded) return Promise.resolve();
       if (loading) return loading;
-      loading = StorageService.LoadSavedSqlLibrary(projectId)
+      // Writes still on their way must land first, or the reload would bring back older state.
+      loading = writes
+        .then(() => StorageService.LoadSavedSqlLibrary(projectId))
         .then((record) => {
           const loaded = lib.libraryFromRecord(projectId, record);
           set({ savedScripts: loaded.scripts, scriptFolders: loaded.folders, loaded: true });

@@ -5,7 +5,7 @@ import { ScriptNameDialogHost } from '../scripts/ScriptNameDialog.tsx';
 import { scriptsStores } from '../scripts/scriptsStore.ts';
 import { ensureSqlHistoryLoaded } from '../shell/history/sqlHistory.ts';
 import { CloseIcon, SearchIcon } from '../shell/workspace/icons.tsx';
-import { useRootStore } from '../shell/workspace/rootStore.ts';
+import { onProjectClosed, useRootStore } from '../shell/workspace/rootStore.ts';
 import { searchTokens } from '../ui/search/match.ts';
 import { LocateIcon } from './icons.tsx';
 import { locateInSidebar } from './locate.ts';
@@ -16,6 +16,12 @@ import { sidebarStates } from './sidebarState.ts';
 import { TablesSection } from './TablesSection.tsx';
 import { loadInitialTables } from './tablesRefresh.ts';
 import './sidebar.css';
+
+// A closed project's library and view state go with it.
+onProjectClosed((projectId) => {
+  scriptsStores.drop(projectId);
+  sidebarStates.drop(projectId);
+});
 
 function DragLabel({ projectId }: { projectId: string }) {
   const drag = sidebarStates.use(projectId, (state) => state.drag);
@@ -42,7 +48,9 @@ export function Sidebar({ projectId }: { projectId: string }) {
     void loadInitialTables(projectId, database);
     void ensureSqlHistoryLoaded(projectId);
     // The library is read again the next time this workspace shows.
-    return () => scriptsStores.get(projectId).getState().markUnloaded();
+    return () => {
+      if (scriptsStores.has(projectId)) scriptsStores.get(projectId).getState().markUnloaded();
+    };
   }, [projectId, database]);
 
   return (

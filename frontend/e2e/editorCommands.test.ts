@@ -92,16 +92,15 @@ function occurrences(text: string, needle: string): number {
   return count;
 }
 
+/** Light and dark screenshots; the mode is switched through the settings so open menus stay open. */
 async function shoot(page: Page, name: string) {
   mkdirSync(SHOTS, { recursive: true });
-  const toggle = page.getByTestId('appearance-toggle');
   for (const scheme of ['light', 'dark'] as const) {
-    const isDark = await page.evaluate(() => document.documentElement.classList.contains('dark'));
-    if (isDark !== (scheme === 'dark')) await toggle.click();
+    await page.evaluate((mode) => window.__pellory.settings.getState().setThemeMode(mode), scheme);
     await expect(page.locator('html')).toHaveClass(scheme === 'dark' ? /\bdark\b/ : /^(?!.*\bdark\b)/);
-    await page.mouse.move(700, 500);
     await page.screenshot({ path: `${SHOTS}/${name}-${scheme}.png` });
   }
+  await page.evaluate(() => window.__pellory.settings.getState().setThemeMode('light'));
 }
 
 test.describe('code views', () => {
@@ -378,6 +377,7 @@ test.describe('console commands', () => {
     await menu.getByTestId('editor-menu-select-all').click();
     await consoleLine(page, 0).click({ button: 'right' });
     await expect(menu.getByTestId('editor-menu-format')).toHaveText(/^Format selection/);
+    await shoot(page, 'console-menu');
     await page.evaluate(() => navigator.clipboard.writeText('before'));
     await menu.getByTestId('editor-menu-copy').click();
     await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe('SELECT 1;\nSELECT 2;');

@@ -1,6 +1,6 @@
 // The console's background syntax check: half a second after the last change the text goes
-// to a worker, created on first use, and its answer becomes a lint diagnostic. A newer check
-// supersedes an older one that is still out.
+// to a worker, created on first use, and its answer becomes a lint diagnostic. One worker
+// serves every console.
 
 import { linter, type Diagnostic } from '@codemirror/lint';
 import type { Extension } from '@codemirror/state';
@@ -33,11 +33,17 @@ function syntaxWorker(): Worker {
   return created;
 }
 
-function requestCheck(text: string): Promise<SyntaxDiagnostic[]> {
+// Per editor, only the newest question matters; an older one still out answers with nothing.
+const latestOf = new WeakMap<EditorView, number>();
+
+function requestCheck(view: EditorView, text: string): Promise<SyntaxDiagnostic[]> {
   const id = nextId++;
-  // Only the newest question matters; older ones answer with nothing.
-  for (const resolve of waiting.values()) resolve([]);
-  waiting.clear();
+  const previous = latestOf.get(view);
+  if (previous !== undefined) {
+    waiting.get(previous)?.([]);
+    waiting.delete(previous);
+  }
+  latestOf.set(view, id);
   return new Promise((resolve) => {
     waiting.set(id, resolve);
     const request: SyntaxRequest = { id, text };
@@ -48,7 +54,7 @@ function requestCheck(text: string): Promise<SyntaxDiagnostic[]> {
 async function lintSource(view: EditorView): Promise<readonly Diagnostic[]> {
   const text = view.state.doc.toString();
   if (!shouldCheckSyntax(text)) return [];
-  const found = await requestCheck(text);
+  const found = await requestCheck(view, text);
   const length = view.state.doc.length;
   return found
     .filter((diagnostic) => diagnostic.to <= length)

@@ -128,6 +128,22 @@ test('canvas: a drag selects a rectangle of row indexes, shows its statistics an
   expect(afterRelease).toMatchObject({ minRow: 0, minCol: 1, maxCol: 1 });
 });
 
+test('a column grows by the distance its resize handle is dragged, and clicks on the handle do not sort', async ({ page, backend }) => {
+  await openHarness(page, backend);
+  const table = await makeNumbers(page, 50);
+  await page.evaluate((sql) => window.__gridHarness.show({ kind: 'console', viewId: 'subresult-r', sql }), `SELECT id, name FROM \`${table}\``);
+  const header = page.locator('.data-grid-th[data-column-name="id"]');
+  const before = (await header.boundingBox())!;
+  const handle = (await header.locator('.data-grid-resize').boundingBox())!;
+  await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(handle.x + handle.width / 2 + 80, handle.y + handle.height / 2, { steps: 4 });
+  await page.mouse.up();
+  // Widths are kept in whole pixels; the fill share before the drag may have had a fraction.
+  expect(Math.abs((await header.boundingBox())!.width - (before.width + 80))).toBeLessThanOrEqual(1);
+  expect(await page.evaluate(() => window.__gridHarness.state().view?.sortColumn)).toBeUndefined();
+});
+
 test('scroll position is kept per view across switching views', async ({ page, backend }) => {
   await openHarness(page, backend);
   const table = await makeNumbers(page, 1000);

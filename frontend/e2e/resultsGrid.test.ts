@@ -140,6 +140,14 @@ test('canvas: client sort and search change the display order, Shift-click spans
   const largest = await exec(page, `SELECT MAX(id) FROM \`${table}\` WHERE name LIKE '%name 19%'`);
   expect(await page.evaluate(() => window.__gridHarness.selection('subresult-2').rows)).toEqual([Number(largest.rows[0]![0]) - 1]);
 
+  // Hidden columns are not searched.
+  await page.getByTestId('results-columns').click();
+  await page.getByTestId('results-columns-menu').getByLabel('name', { exact: true }).uncheck();
+  await page.keyboard.press('Escape');
+  await expect(page.getByTestId('results-columns')).toHaveText('2 columns selected');
+  await expect(page.getByTestId('results-status')).toContainText('Filtered: 0 / 200');
+  expect(await page.evaluate(() => window.__gridHarness.selection('subresult-2').columns)).toEqual([0, 2]);
+
   await page.evaluate(() => document.documentElement.classList.add('dark'));
   await page.getByTestId('results-search').fill('');
   await page.getByTestId('results-panel').screenshot({ path: `${SHOTS}/canvas-dark.png` });

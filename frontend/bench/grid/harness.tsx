@@ -103,6 +103,12 @@ Object.assign(window, {
       return { rows: [...sel.selectedRows].sort((a, b) => a - b), range: store.getEffectiveCellRange(viewId), columns: store.displayColumnIndexes[viewId] ?? [] };
     },
     settings: useSettingsStore,
+    async bench(sql: string, frames: number) {
+      const result = await DBService.ExecuteQuery(useHarness.getState().projectId, sql);
+      if (result.error) throw new Error(result.error);
+      const { benchCanvas, benchTable } = await import('./paintBench.tsx');
+      return { rows: result.rows.length, columns: result.columns.length, canvas: benchCanvas(result, frames), table: benchTable(result, frames) };
+    },
   },
 });
 

@@ -1,6 +1,6 @@
 // The table-element rendering: a window of rows around the viewport with fillers above and below.
 
-import { Fragment, type ReactNode } from 'react';
+import { Fragment, memo, type ReactNode } from 'react';
 import { domCellText } from './cellText.ts';
 import { ROW_HEIGHT, ROW_NUMBER_WIDTH } from './constants.ts';
 import type { ColumnMetric } from './metrics.ts';
@@ -25,6 +25,58 @@ function highlight(text: string, search: string): ReactNode {
   );
 }
 
+interface DomRowProps {
+  row: readonly unknown[];
+  rowIndex: number;
+  displayIndex: number;
+  columns: readonly ColumnMetric[];
+  selected: boolean;
+  /** Display columns of the range in this row, or null. */
+  rangeCols: { min: number; max: number } | null;
+  search: string;
+}
+
+// Rows keep their element while the window slides, so a scroll step renders only the new rows.
+const DomRow = memo(function DomRow({ row, rowIndex, displayIndex, columns, selected, rangeCols, search }: DomRowProps) {
+  const classes = [displayIndex % 2 === 1 ? 'data-grid-row-muted' : '', selected ? 'selected-row' : '', rangeCols ? 'has-selected-cell' : '']
+    .filter(Boolean)
+    .join(' ');
+  return (
+    <tr data-row-index={rowIndex} className={classes || undefined}>
+      <td className="data-grid-td-number">{displayIndex + 1}</td>
+      {columns.map((c) => {
+        const { text, isNull } = domCellText(row[c.sourceIndex]);
+        const inRange = !!rangeCols && c.position >= rangeCols.min && c.position <= rangeCols.max;
+        return (
+          <td
+            key={c.key}
+            className={[isNull ? 'cell-null' : '', inRange ? 'selected-cell' : ''].filter(Boolean).join(' ') || undefined}
+            data-row-index={rowIndex}
+            data-col={c.position}
+            data-source-index={c.sourceIndex}
+            data-column-name={c.name}
+          >
+            {isNull ? text : highlight(text, search)}
+          </td>
+        );
+      })}
+    </tr>
+  );
+}, sameRow);
+
+function sameRow(a: DomRowProps, b: DomRowProps): boolean {
+  return (
+    a.row === b.row &&
+    a.rowIndex === b.rowIndex &&
+    a.displayIndex === b.displayIndex &&
+    a.columns === b.columns &&
+    a.selected === b.selected &&
+    a.search === b.search &&
+    a.rangeCols?.min === b.rangeCols?.min &&
+    a.rangeCols?.max === b.rangeCols?.max
+  );
+}
+
 interface DomBodyProps {
   rows: readonly (readonly unknown[])[];
   order: readonly number[];
@@ -44,31 +96,18 @@ export function DomBody({ rows, order, columns, totalWidth, scrollTop, viewportH
   if (start > 0) body.push(<tr key="above" style={{ height: start * ROW_HEIGHT }}><td colSpan={span} /></tr>);
   for (let d = start; d < end; d++) {
     const r = order[d]!;
-    const row = rows[r] ?? [];
-    const rowInRange = !!range && r >= range.minRow && r <= range.maxRow;
-    const classes = [d % 2 === 1 ? 'data-grid-row-muted' : '', selectedRows.has(r) ? 'selected-row' : '', rowInRange ? 'has-selected-cell' : '']
-      .filter(Boolean)
-      .join(' ');
+    const inRange = !!range && r >= range.minRow && r <= range.maxRow;
     body.push(
-      <tr key={r} data-row-index={r} className={classes || undefined}>
-        <td className="data-grid-td-number">{d + 1}</td>
-        {columns.map((c) => {
-          const { text, isNull } = domCellText(row[c.sourceIndex]);
-          const inRange = rowInRange && c.position >= range!.minCol && c.position <= range!.maxCol;
-          return (
-            <td
-              key={c.key}
-              className={[isNull ? 'cell-null' : '', inRange ? 'selected-cell' : ''].filter(Boolean).join(' ') || undefined}
-              data-row-index={r}
-              data-col={c.position}
-              data-source-index={c.sourceIndex}
-              data-column-name={c.name}
-            >
-              {isNull ? text : highlight(text, search)}
-            </td>
-          );
-        })}
-      </tr>,
+      <DomRow
+        key={r}
+        row={rows[r] ?? []}
+        rowIndex={r}
+        displayIndex={d}
+        columns={columns}
+        selected={selectedRows.has(r)}
+        rangeCols={inRange ? { min: range!.minCol, max: range!.maxCol } : null}
+        search={search}
+      />,
     );
   }
   if (end < order.length) body.push(<tr key="below" style={{ height: (order.length - end) * ROW_HEIGHT }}><td colSpan={span} /></tr>);

@@ -5,6 +5,12 @@ import { buildMetrics } from './metrics.ts';
 import { paintGrid, type PaintInput } from './painter.ts';
 
 // Records what reaches the canvas; measureText treats every character as 8 px wide.
+class RecordedPath {
+  moveTo() {}
+  lineTo() {}
+}
+Object.assign(globalThis, { Path2D: globalThis.Path2D ?? RecordedPath });
+
 function recorder() {
   const texts: { text: string; x: number; y: number }[] = [];
   const fills: { style: string; x: number; y: number; w: number }[] = [];

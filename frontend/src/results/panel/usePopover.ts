@@ -2,6 +2,8 @@
 
 import { useEffect, useRef, useState, type CSSProperties } from 'react';
 
+const MIN_ROOM = 120;
+
 export function usePopover(onClose?: () => void) {
   const [open, setOpen] = useState(false);
   const trigger = useRef<HTMLButtonElement>(null);
@@ -19,12 +21,14 @@ export function usePopover(onClose?: () => void) {
   const openAbove = (place: (rect: DOMRect) => number) => {
     const rect = trigger.current?.getBoundingClientRect();
     if (!rect) return;
-    setStyle({
-      position: 'fixed',
-      left: Math.max(8, place(rect)),
-      bottom: window.innerHeight - rect.top + 4,
-      maxHeight: Math.min(350, rect.top - 20),
-    });
+    const left = Math.max(8, place(rect));
+    const roomAbove = rect.top - 20;
+    // A panel near the top of the window has no room above: open below instead.
+    setStyle(
+      roomAbove >= MIN_ROOM
+        ? { position: 'fixed', left, bottom: window.innerHeight - rect.top + 4, maxHeight: Math.min(350, roomAbove) }
+        : { position: 'fixed', left, top: rect.bottom + 4, maxHeight: Math.min(350, window.innerHeight - rect.bottom - 20) },
+    );
     setOpen(true);
   };
 

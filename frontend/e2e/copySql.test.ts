@@ -70,8 +70,40 @@ test.describe('copy as SQL', () => {
     await expect(page.getByText('This selection contains truncated previews.', { exact: false })).toBeVisible();
     expect(await clipboard(page)).toBe(update);
 
-    // Filter by the hostile cell: the condition reaches the server intact and finds the row.
+    // On a row number the menu has only the row entries; DELETE keys by id.
+    const body = await page.getByTestId('grid-scroll').boundingBox();
+    if (!body) throw new Error('grid not shown');
+    await page.mouse.click(body.x + 20, body.y + 13, { button: 'right' });
+    await expect(page.getByTestId('context-menu').getByRole('menuitem')).toHaveText([
+      'View row data (Tab)',
+      'Copy as INSERT',
+      'Copy as UPDATE (selected row)',
+      'Copy as DELETE',
+    ]);
+    await page.getByTestId('grid-menu-copy-delete').click();
+    expect(await clipboard(page)).toBe(`DELETE FROM \`${table}\` WHERE \`id\` = 7;`);
+
+    // A dragged range: IN over its cells, the row data of the clicked row, then Exclude.
+    const top = await cellPoint(page, 'na`me', 0);
+    const bottom = await cellPoint(page, 'id', 1);
+    await page.mouse.move(top.x, top.y);
+    await page.mouse.down();
+    await page.mouse.move(bottom.x, bottom.y, { steps: 4 });
+    await page.mouse.up();
+    await rowMenu(page, 'id', 1, 'copy-in');
+    expect(await clipboard(page)).toBe(`id IN (7, 8) AND \`na\`\`me\` IN (${NAME_SQL}, 'big')`);
+    // Row 8 holds a cut preview outside the selected columns: UPDATE of the cells is refused too.
+    await rowMenu(page, 'id', 0, 'copy-update-cells');
+    await expect(page.getByText('This selection contains truncated previews.', { exact: false })).toBeVisible();
+    expect(await clipboard(page)).toBe(`id IN (7, 8) AND \`na\`\`me\` IN (${NAME_SQL}, 'big')`);
+    await rowMenu(page, 'id', 0, 'view-row');
+    await expect(page.getByTestId('row-data-text')).toContainText('"id": 7');
+    await page.keyboard.press('Escape');
+    await expect(page.getByTestId('row-data-dialog')).toHaveCount(0);
+
+    // Filter by the hostile cell alone: the condition reaches the server intact and finds the row.
     const at = await cellPoint(page, 'na`me', 0);
+    await page.mouse.click(at.x, at.y);
     await page.mouse.click(at.x, at.y, { button: 'right' });
     await shoot(page, 'row-menu');
     await page.getByTestId('grid-menu-filter').click();

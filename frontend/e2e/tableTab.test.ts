@@ -99,4 +99,75 @@ test.describe('table tab', () => {
     expect(await loggedStatements(page, table)).toContain(`SELECT * FROM ${from} WHERE ${today} LIMIT 200`);
     expect(pageErrors).toStrictEqual([]);
   });
+
+  test('grows into an editor for long conditions, forgets entries and stops a slow query', async ({ page, backend }) => {
+    const table = uniqueTable('edit');
+    await openProject(page, backend.url);
+    await runSql(page, [
+      `CREATE TABLE \`${table}\` (id INT PRIMARY KEY, label VARCHAR(20))`,
+      `INSERT INTO \`${table}\` VALUES (1, 'a'), (2, 'b'), (3, 'c')`,
+    ]);
+    await openTableTab(page, table);
+    const input = page.getByTestId('where-input');
+    await expect(page.getByTestId('results-status')).toContainText('Read 3 rows');
+
+    // Escape closes the suggestions, so Enter runs the text as typed.
+    await input.pressSequentially('id = 1 OR la');
+    await expect(page.getByTestId('where-suggestions')).toHaveText(/label/);
+    await input.press('Escape');
+    await expect(page.getByTestId('where-suggestions')).toHaveCount(0);
+    await input.pressSequentially("bel IN ('b', 'c')");
+    await input.press('Enter');
+    await expect(page.getByTestId('results-status')).toContainText('Read 3 rows');
+
+    // A condition wider than the field opens the editor over it; leaving it closes it.
+    const long = ` AND label <> '${'z'.repeat(160)}'`;
+    // Keys keep flowing into the editor once it takes over from the field.
+    await input.press('End');
+    await input.pressSequentially(long);
+    const editor = page.getByTestId('where-editor');
+    await expect(editor).toBeVisible();
+    await expect(editor).toBeFocused();
+    await expect(editor).toHaveValue(`id = 1 OR label IN ('b', 'c')${long}`);
+    // Three lines of text: taller than the least height, far from the most.
+    const box = await editor.boundingBox();
+    expect(box?.height).toBeGreaterThan(56);
+    expect(box?.height).toBeLessThan(120);
+    await shoot(page, 'where-editor');
+    await page.mouse.click(900, 700);
+    await expect(editor).toHaveCount(0);
+    await expect(input).toHaveValue(`id = 1 OR label IN ('b', 'c')${long}`);
+
+    // Deleting a remembered condition removes it from the list and from the store.
+    await page.getByTestId('where-history-button').click();
+    await expect(page.getByTestId('where-history-entry')).toHaveText(["id = 1 OR label IN ('b', 'c')"]);
+    await page.getByTestId('where-history-entry').getByRole('button', { name: 'Delete' }).click();
+    await expect(page.getByTestId('where-history')).toContainText('0 WHERE · run a filter to populate');
+    await expect
+      .poll(() => page.evaluate((id) => window.__pellory.StorageService.LoadWhereFilterHistory(id), projectId()))
+      .toStrictEqual([]);
+    await page.mouse.click(5, 700);
+    await expect(page.getByTestId('where-history')).toHaveCount(0);
+
+    // Stop cancels the running SELECT on the server.
+    await page.getByTestId('where-clear').click();
+    await expect(input).toHaveValue('');
+    await expect(input).toBeFocused();
+    await input.pressSequentially('SLEEP(3) = 0');
+    await expect(input).toHaveValue('SLEEP(3) = 0');
+    await input.press('Enter');
+    const run = page.getByTestId('where-run');
+    await expect(run).toHaveClass(/\bstop\b/);
+    const running = async () => {
+      const [rows = []] = await runSql(page, [
+        "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'SELECT * FROM%SLEEP(3)%'",
+      ]);
+      return Number(rows[0]?.[0]);
+    };
+    await expect.poll(running).toBe(1);
+    await run.click();
+    await expect(page.getByTestId('results-status')).toContainText('Stopped by user');
+    await expect(run).not.toHaveClass(/\bstop\b/);
+    await expect.poll(running).toBe(0);
+  });
 });

@@ -49,7 +49,12 @@ function expandedHeight(editor: HTMLTextAreaElement, fieldTop: number): number {
   const lineHeight = Number.parseFloat(getComputedStyle(editor).lineHeight) || DEFAULT_LINE_HEIGHT;
   const least = Math.max(56, 2.5 * lineHeight);
   const room = window.innerHeight - fieldTop - 12;
-  return Math.min(Math.max(least, editor.scrollHeight + 16), Math.min(220, Math.max(least, room)));
+  // Measured at no height: otherwise the current height counts as text and the box only grows.
+  const shown = editor.style.height;
+  editor.style.height = '0px';
+  const textHeight = editor.scrollHeight;
+  editor.style.height = shown;
+  return Math.min(Math.max(least, textHeight + 16), Math.min(220, Math.max(least, room)));
 }
 
 export function WhereBar(props: WhereBarProps) {
@@ -78,6 +83,7 @@ export function WhereBar(props: WhereBarProps) {
   useEffect(() => {
     historyStore.getState().setOpen(false);
     setSuggestions([]);
+    setExpanded(false);
     inputRef.current?.focus();
   }, [props.tabId, historyStore]);
 
@@ -119,13 +125,15 @@ export function WhereBar(props: WhereBarProps) {
     setActive(next.length > 0 ? 0 : -1);
   };
 
-  const maybeExpand = () => {
-    const input = inputRef.current;
-    if (!expanded && input && document.activeElement === input && input.scrollWidth > input.clientWidth) {
-      pendingCaret.current = { start: input.selectionStart ?? 0, end: input.selectionEnd ?? 0 };
-      setExpanded(true);
-    }
-  };
+  // Checked after the edit has rendered, so the width is that of the text now shown.
+  const maybeExpand = () =>
+    requestAnimationFrame(() => {
+      const input = inputRef.current;
+      if (input && document.activeElement === input && input.scrollWidth > input.clientWidth) {
+        pendingCaret.current = { start: input.selectionStart ?? 0, end: input.selectionEnd ?? 0 };
+        setExpanded(true);
+      }
+    });
 
   const commit = (edit: FieldEdit) => {
     pendingCaret.current = { start: edit.caret, end: edit.caret };
@@ -211,6 +219,7 @@ export function WhereBar(props: WhereBarProps) {
   };
 
   const clear = () => {
+    setExpanded(false);
     props.onFilterChange('');
     props.onRun('');
     setSuggestions([]);
@@ -255,7 +264,7 @@ export function WhereBar(props: WhereBarProps) {
           {...common}
           onChange={(event) => {
             onChange(event.currentTarget);
-            requestAnimationFrame(maybeExpand);
+            maybeExpand();
           }}
           onFocus={(event) => {
             refreshSuggestions(event.currentTarget.value, event.currentTarget.selectionStart ?? 0);

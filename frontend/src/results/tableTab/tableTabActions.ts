@@ -77,19 +77,25 @@ export async function loadTableTab(projectId: string, tabId: string): Promise<vo
     status: i18next.t('query.executing'),
   });
   const isLatest = guard.begin(queryKey(tabId));
-  let outcome: TableTabPatch;
+  let answer: TimedResult;
   try {
-    const answer = await runTableRequest(projectId, tabId, query, opened.dbName);
-    if (!isLatest()) return;
-    outcome = outcomeStatus(answer, limit);
-    const details = await loadColumnDetails(projectId, tabId, opened);
-    if (!isLatest()) return;
-    outcome = { ...outcome, ...details };
+    answer = await runTableRequest(projectId, tabId, query, opened.dbName);
   } catch (error) {
-    if (!isLatest() || isCancelError(error)) return;
-    outcome = failureStatus(error);
+    if (isLatest() && !isCancelError(error)) patchTableTab(projectId, tabId, { ...failureStatus(error), isExecuting: false });
+    return;
   }
-  patchTableTab(projectId, tabId, { ...outcome, isExecuting: false });
+  if (!isLatest()) return;
+  const outcome = outcomeStatus(answer, limit);
+  let details: ColumnDetails;
+  try {
+    details = await loadColumnDetails(projectId, tabId, opened);
+  } catch {
+    // Stopped during the column lookup: the rows that arrived stay, with the stop's status.
+    if (isLatest()) patchTableTab(projectId, tabId, { result: outcome.result ?? null });
+    return;
+  }
+  if (!isLatest()) return;
+  patchTableTab(projectId, tabId, { ...outcome, ...details, isExecuting: false });
 }
 
 export interface RequeryOptions {

@@ -24,6 +24,7 @@ import { ErrorBoundary } from './ui/ErrorBoundary.tsx';
 import { hostServices } from './ui/hostServices.ts';
 import './styles.css';
 import './shell/theme/theme.css';
+import './console/register.ts';
 
 
 // End-to-end tests drive the bridge and the settings through this handle. It grants nothing

@@ -4,9 +4,23 @@ import type { QueryResult } from '../../bridge/records.ts';
 
 export type WorkspaceTabType = 'table' | 'ddl' | 'script';
 
+/** One run of a console: the fields the results panel reads and patches. */
 export interface ResultTab {
   id: string;
   name: string;
+  query?: string;
+  resultQuery?: string;
+  limit?: number;
+  result?: QueryResult | null;
+  columnDetails?: Record<string, string>;
+  status?: string;
+  isExecuting?: boolean;
+  isError?: boolean;
+  totalRows?: number | null;
+  isLoadingTotalRows?: boolean;
+  sortColumn?: string;
+  sortDirection?: 'asc' | 'desc' | '';
+  hiddenColumnIndexes?: number[];
   [field: string]: unknown;
 }
 
@@ -31,7 +45,9 @@ export interface WorkspaceTab {
   totalRows?: number | null;
   sortColumn?: string;
   sortDirection?: 'asc' | 'desc' | '';
-  columnDetails?: unknown[];
+  columnDetails?: Record<string, string>;
+  resultQuery?: string;
+  isLoadingTotalRows?: boolean;
   primaryKeyColumns?: string[];
   hiddenColumnIndexes?: number[];
 }

@@ -1,0 +1,52 @@
+// Plugs the console into the workspace: the script tab view (its editor code loads on first
+// use), Run and Stop, DDL loading, request tokens of closed tabs, and limits that follow the
+// default page size. Also keeps the shipped fonts loaded, since the console's fonts are the UI's.
+
+import { createElement, lazy, Suspense } from 'react';
+import { followFontSettings, preloadDefaultFont } from '../fonts/index.ts';
+import { useSettingsStore } from '../shell/settings/settingsStore.ts';
+import { useRootStore } from '../shell/workspace/rootStore.ts';
+import { onDdlRequested, onWorkspaceTabClosed } from '../shell/workspace/workspaceActions.ts';
+import { provideCommand, provideTabContent, type TabContentProps } from '../shell/workspace/workspaceSlots.ts';
+import { workspaceTabsStores } from '../shell/workspace/workspaceTabsStore.ts';
+import { editorHandleFor } from './editor/editorHandle.ts';
+import { loadDdlTab } from './run/ddl.ts';
+import { executeQueryForTab, isTabExecuting, stopTableExecution } from './run/executeQuery.ts';
+import { followDefaultLimit } from './run/defaultLimit.ts';
+import { ddlKey, execKey, requestTokens } from './run/tokens.ts';
+
+const ConsoleView = lazy(() => import('./view/ConsoleView.tsx'));
+
+function ConsoleTab(props: TabContentProps) {
+  return createElement(Suspense, { fallback: null }, createElement(ConsoleView, props));
+}
+
+provideTabContent('script', ConsoleTab);
+
+provideCommand('run', (projectId, tab) => {
+  if (!tab) return;
+  if (isTabExecuting(tab)) {
+    stopTableExecution(projectId, tab.id);
+    return;
+  }
+  const editor = editorHandleFor(projectId);
+  if (editor && editor.tabId() === tab.id) editor.requestExecute({ executeMode: 'current' });
+  else void executeQueryForTab(projectId, tab.id);
+});
+
+provideCommand('stop', (projectId, tab) => {
+  if (tab) stopTableExecution(projectId, tab.id);
+});
+
+onDdlRequested((projectId, tabId) => void loadDdlTab(projectId, tabId));
+
+onWorkspaceTabClosed((projectId, tabId) => {
+  const tokens = requestTokens(projectId);
+  tokens.invalidate(execKey(tabId));
+  tokens.invalidate(ddlKey(tabId));
+});
+
+followDefaultLimit(useSettingsStore, () => useRootStore.getState().projects.map((project) => workspaceTabsStores.get(project.id)));
+
+preloadDefaultFont();
+followFontSettings(useSettingsStore);

@@ -1,0 +1,57 @@
+// A script tab: the SQL editor, and below it the result tabs of its runs.
+
+import { useRef, type CSSProperties } from 'react';
+import { useTranslation } from 'react-i18next';
+import { layoutStores, tablesStores } from '../../shell/workspace/projectStores.ts';
+import type { TabContentProps } from '../../shell/workspace/workspaceSlots.ts';
+import { workspaceTabsStores } from '../../shell/workspace/workspaceTabsStore.ts';
+import { SqlEditor } from '../editor/SqlEditor.tsx';
+import { ResultTabBody } from '../run/ResultTabBody.tsx';
+import { ResultTabStrip } from '../run/ResultTabStrip.tsx';
+import { ResultsSplit } from './ResultsSplit.tsx';
+import './console.css';
+
+const MINIMIZED_RESULTS = '40px';
+
+export function ConsoleView({ projectId, tab }: TabContentProps) {
+  const { t } = useTranslation();
+  const areaRef = useRef<HTMLDivElement>(null);
+  const sizes = layoutStores.use(projectId, (state) => state.horizontalSizes);
+  const setSizes = layoutStores.use(projectId, (state) => state.setHorizontalSizes);
+  const minimized = workspaceTabsStores.use(projectId, (state) => state.isSqlResultsMinimized);
+  const setMinimized = workspaceTabsStores.use(projectId, (state) => state.setSqlResultsMinimized);
+  const selectedDb = tablesStores.use(projectId, (state) => state.selectedDb);
+  const resultTabs = tab.resultTabs ?? [];
+  const hasResults = resultTabs.length > 0;
+  const active = resultTabs.find((result) => result.id === tab.activeResultTabId);
+
+  const editorStyle: CSSProperties = !hasResults ? { flex: '1 1 auto' } : minimized ? { flex: '1 1 auto' } : { flex: `0 0 ${sizes[0]}` };
+  const resultsStyle: CSSProperties = minimized ? { flex: `0 0 ${MINIMIZED_RESULTS}` } : { flex: '1 1 0' };
+
+  return (
+    <div className="console-view" ref={areaRef} data-testid="console-view">
+      <div className="console-editor-pane" style={editorStyle}>
+        <SqlEditor projectId={projectId} tab={tab} dbName={tab.dbName || selectedDb} />
+      </div>
+      {hasResults && (
+        <>
+          <ResultsSplit
+            container={() => areaRef.current}
+            label={t('query.resultTabs')}
+            onResize={(share) => {
+              if (minimized) setMinimized(false);
+              const editor = `${Math.round(share * 100)}%`;
+              setSizes([editor, `${100 - Math.round(share * 100)}%`]);
+            }}
+          />
+          <div className="console-results" style={resultsStyle} data-testid="console-results">
+            <ResultTabStrip projectId={projectId} tabId={tab.id} resultTabs={resultTabs} activeId={tab.activeResultTabId} />
+            {!minimized && <ResultTabBody result={active} />}
+          </div>
+        </>
+      )}
+    </div>
+  );
+}
+
+export default ConsoleView;

@@ -1,7 +1,10 @@
 // The MySQL grammar as the analysis uses it: one parser object, and an entity collector that also
 // records the join, USING and select-branch ranges the scopes need (offsets, end exclusive).
 
-import { MySQL, EntityContextType, type EntityContext, type ErrorListener } from 'dt-sql-parser';
+// Only the MySQL dialect: the package's index would bring every dialect into the worker.
+import { MySQL } from 'dt-sql-parser/dist/parser/mysql';
+import { EntityContextType } from 'dt-sql-parser/dist/parser/common/types';
+import type { EntityContext, ErrorListener } from 'dt-sql-parser';
 import { MySqlEntityCollector } from 'dt-sql-parser/dist/parser/mysql/mysqlEntityCollector';
 import { MySqlParser } from 'dt-sql-parser/dist/lib/mysql/MySqlParser';
 import type {

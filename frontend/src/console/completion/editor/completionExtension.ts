@@ -17,6 +17,7 @@ import { metadataCaches } from '../metadata/bridgeFetchers.ts';
 import { completionSnippets, useSnippetStore } from '../snippets/snippetStore.ts';
 import { catalogueTexts } from '../sources/texts.ts';
 import { requestCompletionAnalysis } from '../worker/requestAnalysis.ts';
+import { completionTheme } from './completionTheme.ts';
 import { toEditorResult } from './toEditorResult.ts';
 
 let snippetsRequested = false;
@@ -47,6 +48,7 @@ export function completionExtension(context: EditorExtensionContext): Extension 
     return answer ? toEditorResult(answer) : null;
   };
   return [
+    completionTheme,
     autocompletion({ override: [editorSource], activateOnTyping: true, defaultKeymap: false, maxRenderedOptions: 200 }),
     keymap.of([
       { key: 'Ctrl-Space', run: startCompletion },

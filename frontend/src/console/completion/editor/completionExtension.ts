@@ -20,12 +20,15 @@ import { requestCompletionAnalysis } from '../worker/requestAnalysis.ts';
 import { completionTheme } from './completionTheme.ts';
 import { toEditorResult } from './toEditorResult.ts';
 
-let snippetsRequested = false;
+let started = false;
+const WARM_UP_SQL = 'SELECT a.id FROM t a JOIN u b ON a.id = b.t_id WHERE ';
 
 export function completionExtension(context: EditorExtensionContext): Extension {
-  if (!snippetsRequested) {
-    snippetsRequested = true;
+  if (!started) {
+    started = true;
     void useSnippetStore.getState().load();
+    // The parser's first run is by far its slowest; do it before the user's first keystroke.
+    void requestCompletionAnalysis({}, WARM_UP_SQL, WARM_UP_SQL.length);
   }
   const tables = () => tablesStores.get(context.projectId).getState();
   const source = createCompletionSource({

@@ -2,6 +2,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { initI18n } from '../../i18n/index.ts';
 import { analyzeCompletion } from './analysis/analyze.ts';
 import { createCompletionSource } from './completionSource.ts';
+import { quotedApply, toEditorResult } from './editor/toEditorResult.ts';
 import { MetadataCaches } from './metadata/metadataCache.ts';
 import { catalogueTexts } from './sources/texts.ts';
 import { shopCompletion, shopFetchers } from './testing/fixture.ts';
@@ -25,6 +26,8 @@ describe('completion options over a shop schema', () => {
     ['SELECT * FROM users u JOIN |', ['orders']],
     ['sel|', ['SEL']],
     ['SELECT * FROM users |', ['us']],
+    ['SELECT * FROM archive.|', ['old_orders']],
+    ['SELECT * FROM users WHERE name = \'x\'; SELECT * FROM orders o WHERE o.|', ['id', 'user_id', 'tenant_id']],
     ['SELECT * FROM users u JOIN order_items oi ON u.id = oi.tenant_id JOIN orders |', ['or2'].slice(0, 0)],
     ['SELECT name, COUNT(*) AS n FROM users GROUP BY |', ['n', 'name']],
     ['SELECT id AS k FROM users UNION SELECT id FROM orders ORDER BY |', ['k']],
@@ -89,8 +92,10 @@ describe('completion options over a shop schema', () => {
   it('inside backticks offers names only', async () => {
     const answer = await shop.complete('SELECT * FROM `ord|');
     expect(answer).toMatchObject({ quoted: true, from: 15 });
-    expect(answer!.options.every((option) => ['table', 'column', 'schema'].includes(option.type) || option.type === 'keyword')).toBe(true);
-    expect(answer!.options[0]).toMatchObject({ label: 'orders', apply: '`orders`' });
+    const result = toEditorResult(answer!);
+    expect(result.options.map((option) => option.type)).toEqual(['table', 'table']);
+    expect(result.options[0]).toMatchObject({ label: 'orders', apply: 'orders`' });
+    expect(quotedApply('a`b')).toBe('a``b`');
   });
 
   it('offers typed values after "=" for the column’s type', async () => {

@@ -36,6 +36,20 @@ describe('completion options over a shop schema', () => {
     expect(options.slice(0, top.length).map((option) => option.label)).toEqual(top);
   });
 
+  it.each([
+    ['shop', 'SELECT * FROM users u JOIN orders o ON |', [['o.user_id = u.id', 3201], ['u.id = o.user_id', 2300], ['u.tenant_id = o.tenant_id', 2000]]],
+    ['tags_db', 'SELECT * FROM tags a JOIN tags b ON |', [['a.parent_id = b.id', 2100], ['a.id = b.parent_id', 2100]]],
+    ['tags_db', 'SELECT * FROM tags t JOIN posts p ON |', [['t.id = p.tag_id', 2300]]],
+  ])('in %s, %s offers conditions from keys and naming habits', async (database, text, expected) => {
+    shop.setDatabase(database);
+    try {
+      const options = await labels(text);
+      for (const [label, boost] of expected) expect(options.find((option) => option.label === label)?.boost).toBe(boost);
+    } finally {
+      shop.setDatabase('shop');
+    }
+  });
+
   it('offers a bare name for a column of one source and dotted names when two sources share it', async () => {
     const single = await labels('SELECT | FROM users');
     expect(single.filter((option) => option.type === 'column').map((option) => option.label)).toEqual(
@@ -131,7 +145,7 @@ describe('completion options over a shop schema', () => {
 
   it('lists schemas in a schema context', async () => {
     const options = await labels('USE |');
-    expect(options.filter((option) => option.type === 'schema').map((option) => option.label)).toEqual(['shop', 'archive']);
+    expect(options.filter((option) => option.type === 'schema').map((option) => option.label)).toEqual(['shop', 'tags_db', 'archive']);
   });
 
   it('does not open by itself where nothing was typed, but does when asked', async () => {

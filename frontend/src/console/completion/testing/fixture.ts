@@ -38,6 +38,18 @@ export const SHOP: Record<string, Record<string, Column[]>> = {
       ['name', 'varchar(50)', 'NO'],
     ],
   },
+  tags_db: {
+    tags: [
+      ['id', 'int(11)', 'NO'],
+      ['parent_id', 'int(11)', 'YES'],
+      ['label', 'varchar(50)', 'NO'],
+    ],
+    posts: [
+      ['id', 'bigint(20)', 'NO'],
+      ['tag_id', 'int(11)', 'NO'],
+      ['created_by', 'int(11)', 'NO'],
+    ],
+  },
   archive: { old_orders: [['id', 'int(11)', 'NO']] },
 };
 

@@ -3,6 +3,7 @@
 
 import type { CommonEntityContext, EntityContext, StmtContext } from 'dt-sql-parser';
 import { caretWord, replaceAstral, type CaretWord } from './caretWord.ts';
+import { isolateStatement } from './isolate.ts';
 import {
   EntityContextType,
   caretSuggestions,
@@ -88,7 +89,7 @@ function containsCaret(entities: EntityContext[]): boolean {
 }
 
 export function analyzeCompletion(rawText: string, cursor: number): CompletionAnalysis | null {
-  const text = replaceAstral(rawText);
+  const text = isolateStatement(replaceAstral(rawText), cursor);
   const word = caretWord(text, cursor);
   if (!word) return null;
   const W = word.start;

@@ -1,7 +1,10 @@
 // The MySQL grammar as the analysis uses it: one parser object, and an entity collector that also
 // records the join, USING and select-branch ranges the scopes need (offsets, end exclusive).
 
-import { MySQL, EntityContextType, type EntityContext, type ErrorListener } from 'dt-sql-parser';
+// Only the MySQL dialect: the package's index would bring every dialect into the worker.
+import { MySQL } from 'dt-sql-parser/dist/parser/mysql';
+import { EntityContextType } from 'dt-sql-parser/dist/parser/common/types';
+import type { EntityContext, ErrorListener } from 'dt-sql-parser';
 import { MySqlEntityCollector } from 'dt-sql-parser/dist/parser/mysql/mysqlEntityCollector';
 import { MySqlParser } from 'dt-sql-parser/dist/lib/mysql/MySqlParser';
 import type {
@@ -234,8 +237,15 @@ export function caretPosition(text: string, offset: number): { lineNumber: numbe
 
 export function caretSuggestions(text: string, offset: number): { contexts: CaretSuggestion[]; keywords: string[] } {
   const input = text.length === 0 ? ' ' : text;
-  const position = text.length === 0 ? { lineNumber: 1, column: 1 } : caretPosition(text, offset);
-  const found = parser().getSuggestionAtCaretPosition(input, position);
+  // The empty text is read as one blank with the caret after it (the package finds no token before a
+  // caret at column 1, so it would suggest nothing at all).
+  const position = text.length === 0 ? { lineNumber: 1, column: 2 } : caretPosition(text, offset);
+  let found: ReturnType<MySQL['getSuggestionAtCaretPosition']> = null;
+  try {
+    found = parser().getSuggestionAtCaretPosition(input, position);
+  } catch {
+    // The package trips over a few caret positions (right after a final ";"): nothing to suggest.
+  }
   if (!found) return { contexts: [], keywords: [] };
   return {
     contexts: found.syntax.map((syntax) => ({

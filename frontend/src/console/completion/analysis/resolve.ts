@@ -46,7 +46,7 @@ export class SourceResolver {
     const range = entity._alias;
     if (!range) return undefined;
     const alias = identifiers(range.text)[0];
-    if (!alias) return undefined;
+    if (!alias || alias.includes(SENTINEL)) return undefined;
     const upper = alias.toUpperCase();
     if (upper === 'LEFT' || upper === 'RIGHT') {
       const next = this.input.tokens.find((token) => token.start > range.endIndex);

@@ -17,14 +17,18 @@ import { metadataCaches } from '../metadata/bridgeFetchers.ts';
 import { completionSnippets, useSnippetStore } from '../snippets/snippetStore.ts';
 import { catalogueTexts } from '../sources/texts.ts';
 import { requestCompletionAnalysis } from '../worker/requestAnalysis.ts';
+import { completionTheme } from './completionTheme.ts';
 import { toEditorResult } from './toEditorResult.ts';
 
-let snippetsRequested = false;
+let started = false;
+const WARM_UP_SQL = 'SELECT a.id FROM t a JOIN u b ON a.id = b.t_id WHERE ';
 
 export function completionExtension(context: EditorExtensionContext): Extension {
-  if (!snippetsRequested) {
-    snippetsRequested = true;
+  if (!started) {
+    started = true;
     void useSnippetStore.getState().load();
+    // The parser's first run is by far its slowest; do it before the user's first keystroke.
+    void requestCompletionAnalysis({}, WARM_UP_SQL, WARM_UP_SQL.length);
   }
   const tables = () => tablesStores.get(context.projectId).getState();
   const source = createCompletionSource({
@@ -47,6 +51,7 @@ export function completionExtension(context: EditorExtensionContext): Extension 
     return answer ? toEditorResult(answer) : null;
   };
   return [
+    completionTheme,
     autocompletion({ override: [editorSource], activateOnTyping: true, defaultKeymap: false, maxRenderedOptions: 200 }),
     keymap.of([
       { key: 'Ctrl-Space', run: startCompletion },

@@ -75,7 +75,8 @@ function isIdLike(name: string): boolean {
 export function buildOptions(inputs: OptionInputs): CompletionOption[] {
   const { analysis, currentDb, texts } = inputs;
   const x = analysis.context;
-  const word = analysis.quoted ? x.prefix : x.prefix === '*' ? '' : x.prefix;
+  // After a star the word is "*": names do not match it, so only the expansion stays.
+  const word = x.prefix;
   const options: CompletionOption[] = [];
   const sources = x.referencedTables;
   const notExclusive = !x.exclusiveTableSuggestions && !x.exclusiveColumnSuggestions && !x.exclusiveRoutineSuggestions;
@@ -99,12 +100,13 @@ export function buildOptions(inputs: OptionInputs): CompletionOption[] {
   // 3. Snippets.
   if (word) {
     for (const snippet of inputs.snippets) {
-      const label = snippet.description || snippet.prefix;
-      const prefixScore = matchScore(snippet.prefix, word);
-      const labelScore = word.length > snippet.prefix.length ? matchScore(label, word) : -1;
+      const prefix = snippet.prefix.trim();
+      const label = snippet.description || prefix;
+      const prefixScore = matchScore(prefix, word);
+      const labelScore = word.length > prefix.length ? matchScore(label, word) : -1;
       if (prefixScore < 0 && labelScore < 0) continue;
       options.push({
-        label: snippet.prefix,
+        label: snippet.prefix.trim(),
         type: 'snippet',
         detail: snippet.body,
         apply: snippetTemplate(snippet),
@@ -347,7 +349,7 @@ function columnOptions(inputs: OptionInputs, word: string, prefixSources: Set<So
     const keep = isPrefixSource || matches(column.name, word) || (prefixSources.size === 0 && matches(label, word));
     if (!keep) continue;
     const table = tableLabel(column.table, column.schema, currentDb);
-    let detail = `${table}  [${column.dataType}]`;
+    let detail = column.dataType ? `${table}  [${column.dataType}]` : table;
     if (column.nullable === false) detail += `  ${texts('completion.detail.notNull')}`;
     if (column.comment) detail += `  -- ${column.comment}`;
     const info = [`${reference}.${column.name}`, texts('completion.info.type', { type: column.dataType })];

@@ -1,0 +1,102 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { AnalysisRequest, AnalysisResponse, CompletionAnalysis } from '../analysis/types.ts';
+import { ANALYSIS_TIMEOUT_MS, createAnalysisQueue, type WorkerLike } from './analysisQueue.ts';
+
+class FakeWorker implements WorkerLike {
+  onmessage: ((event: MessageEvent<AnalysisResponse>) => void) | null = null;
+  onerror: ((event: unknown) => void) | null = null;
+  sent: AnalysisRequest[] = [];
+  terminated = false;
+  postMessage(message: AnalysisRequest) {
+    this.sent.push(message);
+  }
+  terminate() {
+    this.terminated = true;
+  }
+  answer(id: number, marker: string) {
+    this.onmessage?.({ data: { id, analysis: { cteNames: [marker] } as unknown as CompletionAnalysis } } as MessageEvent<AnalysisResponse>);
+  }
+}
+
+function setup() {
+  const workers: FakeWorker[] = [];
+  const request = createAnalysisQueue(() => {
+    const worker = new FakeWorker();
+    workers.push(worker);
+    return worker;
+  });
+  return { workers, request };
+}
+
+const marker = (analysis: CompletionAnalysis | null) => analysis?.cteNames[0] ?? null;
+
+describe('analysis queue', () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it('creates the worker on the first request and sends one request at a time', async () => {
+    const { workers, request } = setup();
+    expect(workers).toHaveLength(0);
+    const editorA = {};
+    const editorB = {};
+    const first = request(editorA, 'SELECT 1', 8);
+    const second = request(editorB, 'SELECT 2', 8);
+    expect(workers).toHaveLength(1);
+    expect(workers[0]!.sent.map((sent) => sent.sql)).toEqual(['SELECT 1']);
+    workers[0]!.answer(workers[0]!.sent[0]!.id, 'one');
+    expect(marker(await first)).toBe('one');
+    expect(workers[0]!.sent.map((sent) => sent.sql)).toEqual(['SELECT 1', 'SELECT 2']);
+    workers[0]!.answer(workers[0]!.sent[1]!.id, 'two');
+    expect(marker(await second)).toBe('two');
+  });
+
+  it('answers a replaced request with null at once and sends only the newest text', async () => {
+    const { workers, request } = setup();
+    const editor = {};
+    const inFlight = request(editor, 'S', 1);
+    const replaced = request(editor, 'SE', 2);
+    const newest = request(editor, 'SEL', 3);
+    expect(await replaced).toBeNull();
+    const worker = workers[0]!;
+    worker.answer(worker.sent[0]!.id, 'first');
+    expect(marker(await inFlight)).toBe('first');
+    expect(worker.sent.map((sent) => sent.sql)).toEqual(['S', 'SEL']);
+    worker.answer(worker.sent[1]!.id, 'newest');
+    expect(marker(await newest)).toBe('newest');
+  });
+
+  it('ignores answers for other ids and from a worker that was replaced', async () => {
+    const { workers, request } = setup();
+    const pending = request({}, 'SELECT', 6);
+    const worker = workers[0]!;
+    worker.answer(worker.sent[0]!.id + 1, 'wrong');
+    vi.advanceTimersByTime(ANALYSIS_TIMEOUT_MS);
+    expect(await pending).toBeNull();
+    expect(worker.terminated).toBe(true);
+    worker.answer(worker.sent[0]!.id, 'late');
+    const next = request({}, 'SELECT 1', 8);
+    expect(workers).toHaveLength(2);
+    workers[1]!.answer(workers[1]!.sent[0]!.id, 'fresh');
+    expect(marker(await next)).toBe('fresh');
+  });
+
+  it('on a worker error every waiting caller gets null and the next request starts a new worker', async () => {
+    const { workers, request } = setup();
+    const inFlight = request({}, 'a', 1);
+    const waiting = request({}, 'b', 1);
+    workers[0]!.onerror?.(new Event('error'));
+    expect(await inFlight).toBeNull();
+    expect(await waiting).toBeNull();
+    expect(workers[0]!.terminated).toBe(true);
+    void request({}, 'c', 1);
+    expect(workers).toHaveLength(2);
+    expect(workers[1]!.sent.map((sent) => sent.sql)).toEqual(['c']);
+  });
+
+  it('a worker that cannot be created answers null', async () => {
+    const request = createAnalysisQueue(() => {
+      throw new Error('no workers here');
+    });
+    expect(await request({}, 'x', 1)).toBeNull();
+  });
+});

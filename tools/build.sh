@@ -15,5 +15,14 @@ if [[ ! -f $stamp || $(cat "$stamp") != "$lock_hash" ]]; then
   echo "$lock_hash" > "$stamp"
 fi
 
+# The linter has its own modules (it needs a TypeScript 5 compiler); same rule.
+lint_hash=$(sha256sum "$root/frontend/lint/package-lock.json" | cut -d' ' -f1)
+lint_stamp="$root/frontend/lint/node_modules/.pellory-lock-hash"
+if [[ ! -f $lint_stamp || $(cat "$lint_stamp") != "$lint_hash" ]]; then
+  echo "Installing lint modules"
+  (cd "$root/frontend/lint" && npm ci --no-audit --no-fund --loglevel=error)
+  echo "$lint_hash" > "$lint_stamp"
+fi
+
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j "$(nproc)" ${1:+--target "$@"}

@@ -20,6 +20,25 @@ run_suite() {
   fi
 }
 
+# A check over the whole tree as one JUnit case: passes when the command does, else fails with
+# the command's output as its message.
+run_check() {
+  local name=$1 report=$2
+  shift 2
+  echo "=== $name"
+  local log
+  if log=$("$@" 2>&1); then
+    printf '<testsuite name="%s" tests="1"><testcase name="%s"/></testsuite>\n' "$name" "$name" > "$report"
+  else
+    status=1
+    printf '%s\n' "$log" >&2
+    printf '<testsuite name="%s" tests="1" failures="1"><testcase name="%s"><failure message="%s failed"><![CDATA[%s]]></failure></testcase></testsuite>\n' \
+      "$name" "$name" "$name" "${log//]]>/]] >}" > "$report"
+  fi
+}
+
+run_check eslint "$out/eslint.xml" npm --prefix "$root/frontend/lint" run --silent lint
+
 run_suite ctest "$out/ctest.xml" \
   ctest --test-dir "$root/build" --output-on-failure -j 2 --timeout 600 --output-junit "$out/ctest.xml"
 

@@ -49,6 +49,7 @@ export function method<A extends readonly unknown[] = []>(...params: ParamNames<
 }
 
 // `any` only widens the constraint so that tables with any argument tuples fit it.
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
 type AnyMethodDef = MethodDef<any, unknown>;
 export type ServiceTable = Readonly<Record<string, AnyMethodDef>>;
 

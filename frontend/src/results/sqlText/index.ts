@@ -16,6 +16,7 @@ const STRING_ESCAPES: Record<string, string> = { "'": "''", '\\': '\\\\', '\0': 
 
 export function quoteString(text: string): string {
   // NUL and Ctrl-Z are written as escapes so that clipboards and Windows consoles keep them.
+  // eslint-disable-next-line no-control-regex -- NUL and Ctrl-Z are exactly what this escapes
   return "'" + text.replace(/['\\\0\x1a]/g, (char) => STRING_ESCAPES[char] ?? char) + "'";
 }
 

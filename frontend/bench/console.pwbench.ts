@@ -113,7 +113,7 @@ test('console timings', async ({ page, backend }) => {
           let start = 0;
           document.addEventListener('keydown', () => (start = performance.now()), { capture: true, once: true });
           const observer = new MutationObserver(() => {
-            const text = document.querySelector('[data-testid="result-status"]')?.textContent ?? '';
+            const text = document.querySelector('.results-status-text')?.textContent ?? '';
             if (!start || !/^(Read|Error)/.test(text)) return;
             observer.disconnect();
             if (!text.startsWith('Read 10000 rows')) return reject(new Error(text));
@@ -126,7 +126,7 @@ test('console timings', async ({ page, backend }) => {
     await page.keyboard.press('Control+Enter');
     consoleRuns.push(await armed);
     // Start the next run from a view without this result.
-    await page.getByTestId('result-tab').last().click({ button: 'right' });
+    await page.getByTestId('results-tab').last().click({ button: 'right' });
     await page.getByTestId('result-tab-close-all').click();
   }
   const projectId = `${connection().id}_${database}`;

@@ -62,6 +62,8 @@ async function openConsole(page: Page, backendUrl: string) {
   await serverSql(page, ["SET GLOBAL log_output = 'TABLE'", 'SET GLOBAL general_log = 1']);
   await page.evaluate((connections) => window.__pellory.StorageService.SaveConnections(connections), [savedConnection()]);
   await openApp(page, backendUrl);
+  // The grid draws on a canvas; its table rendering lets the test read the cells.
+  await page.evaluate(() => window.__pellory.settings.getState().setGridRenderMode('dom'));
   const database = server('PELLORY_TEST_MYSQL_DATABASE');
   await page.getByTestId('connection-row').filter({ hasText: CONNECTION_NAME }).first().click();
   await page.getByTestId('database-row').filter({ hasText: new RegExp(`^${database}$`) }).click();
@@ -78,8 +80,9 @@ async function typeSql(page: Page, text: string) {
   await page.keyboard.insertText(text);
 }
 
-const status = (page: Page) => page.getByTestId('result-status');
-const resultTabs = (page: Page) => page.getByTestId('result-tab');
+const status = (page: Page) => page.locator('.results-status-text');
+const resultTabs = (page: Page) => page.getByTestId('results-tab').locator('.results-tab-name');
+const grid = (page: Page) => page.getByTestId('data-grid');
 const line = (page: Page, index: number) => page.locator('.cm-line').nth(index);
 
 test.describe('console', () => {
@@ -95,7 +98,7 @@ test.describe('console', () => {
     await line(page, 1).click();
     await page.keyboard.press('Control+Enter');
     await expect(status(page)).toHaveText(/^Read 1 rows in \d+ms$/);
-    await expect(page.getByTestId('result-table')).toContainText(`${tag}_two`);
+    await expect(grid(page)).toContainText(`${tag}_two`);
     await expect(resultTabs(page)).toHaveText(['Result 1']);
     expect(await loggedWith(page, tag)).toStrictEqual([`SELECT '${tag}_two' AS b\nLIMIT 200`]);
 
@@ -105,7 +108,7 @@ test.describe('console', () => {
     await page.keyboard.press('Shift+Home');
     await page.keyboard.press('Control+Enter');
     await expect(resultTabs(page)).toHaveText(['Result 1', 'Result 2']);
-    await expect(page.getByTestId('result-table')).toContainText(`${tag}_three`);
+    await expect(grid(page)).toContainText(`${tag}_three`);
 
     // Everything selected: three statements in order into a third tab.
     await page.keyboard.press('Control+a');
@@ -143,7 +146,8 @@ test.describe('console', () => {
     await page.keyboard.press('Control+a');
     await page.keyboard.press('Control+Enter');
     await expect(status(page)).toHaveText(new RegExp(`^Error: Table '.*${missing}' doesn't exist$`));
-    await expect(page.getByTestId('result-table')).toHaveCount(0);
+    await expect(grid(page)).toHaveCount(0);
+    await expect(page.getByTestId('results-error')).toContainText(missing);
     const [rows] = await serverSql(page, [`SELECT id FROM \`${table}\``]);
     expect(rows).toStrictEqual([[1]]);
     expect(await loggedWith(page, `INSERT INTO ${table} VALUES (3)`)).toStrictEqual([]);
@@ -176,8 +180,8 @@ test.describe('console', () => {
     // The second line's marker runs the second statement: the eleventh run.
     await page.locator('.cm-run-statement-gutter .cm-run-statement-marker').nth(1).click();
     await expect(resultTabs(page)).toHaveText(Array.from({ length: 10 }, (_, i) => `Result ${i + 2}`));
-    await expect(page.locator('.result-tab.active')).toHaveText('Result 11');
-    await expect(page.getByTestId('result-table')).toContainText(`y_${tag}`);
+    await expect(page.locator('.results-tab.active .results-tab-name')).toHaveText('Result 11');
+    await expect(grid(page)).toContainText(`y_${tag}`);
     await expect(page.locator('.cm-content')).toBeFocused();
     expect(await loggedWith(page, `y_${tag}`)).toStrictEqual([`SELECT 'y_${tag}' AS second_col\nLIMIT 200`]);
   });

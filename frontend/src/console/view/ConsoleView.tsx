@@ -6,12 +6,18 @@ import { layoutStores, tablesStores } from '../../shell/workspace/projectStores.
 import type { TabContentProps } from '../../shell/workspace/workspaceSlots.ts';
 import { workspaceTabsStores } from '../../shell/workspace/workspaceTabsStore.ts';
 import { SqlEditor } from '../editor/SqlEditor.tsx';
-import { ResultTabBody } from '../run/ResultTabBody.tsx';
-import { ResultTabStrip } from '../run/ResultTabStrip.tsx';
+import { selectionStores } from '../../results/selection/index.ts';
+import { onResultTabForgotten, onResultTabRerun } from '../run/resultTabHooks.ts';
+import { ConsoleResults } from './ConsoleResults.tsx';
 import { ResultsSplit } from './ResultsSplit.tsx';
 import './console.css';
 
 const MINIMIZED_RESULTS = '40px';
+
+// Grid selections of a result tab go when it closes or runs again.
+const forgetSelection = (projectId: string, resultTabId: string) => selectionStores.get(projectId).getState().clearByIds([resultTabId]);
+onResultTabForgotten(forgetSelection);
+onResultTabRerun(forgetSelection);
 
 export function ConsoleView({ projectId, tab }: TabContentProps) {
   const { t } = useTranslation();
@@ -23,7 +29,6 @@ export function ConsoleView({ projectId, tab }: TabContentProps) {
   const selectedDb = tablesStores.use(projectId, (state) => state.selectedDb);
   const resultTabs = tab.resultTabs ?? [];
   const hasResults = resultTabs.length > 0;
-  const active = resultTabs.find((result) => result.id === tab.activeResultTabId);
 
   const editorStyle: CSSProperties = !hasResults ? { flex: '1 1 auto' } : minimized ? { flex: '1 1 auto' } : { flex: `0 0 ${sizes[0]}` };
   const resultsStyle: CSSProperties = minimized ? { flex: `0 0 ${MINIMIZED_RESULTS}` } : { flex: '1 1 0' };
@@ -45,8 +50,7 @@ export function ConsoleView({ projectId, tab }: TabContentProps) {
             }}
           />
           <div className="console-results" style={resultsStyle} data-testid="console-results">
-            <ResultTabStrip projectId={projectId} tabId={tab.id} resultTabs={resultTabs} activeId={tab.activeResultTabId} />
-            {!minimized && <ResultTabBody result={active} />}
+            <ConsoleResults projectId={projectId} tab={tab} />
           </div>
         </>
       )}

@@ -1,0 +1,59 @@
+// The results panel of a script tab: its result tabs, the active one's grid, and the panel's
+// refresh, limit and count wired to the run orchestration.
+
+import { useMemo } from 'react';
+import { ResultsPanel, type ResultViewPatch } from '../../results/panel/index.ts';
+import { useRootStore } from '../../shell/workspace/rootStore.ts';
+import type { ResultTab, WorkspaceTab } from '../../shell/workspace/workspaceTab.ts';
+import { workspaceTabsStores } from '../../shell/workspace/workspaceTabsStore.ts';
+import { lastStatementWithoutLimit } from '../statements/index.ts';
+import { applyScriptLimit, executeQueryForTab } from '../run/executeQuery.ts';
+import { activateResultTab, closeSubResultTab } from '../run/resultTabActions.ts';
+import { openResultTabMenu } from '../run/resultTabMenu.ts';
+import { runQuery } from '../run/runners.ts';
+import { patchResultTab } from '../run/workspaceContext.ts';
+
+function patchOf(patch: ResultViewPatch): Partial<ResultTab> {
+  // The panel does not write column details; what it writes fits a result tab as it is.
+  const { columnDetails: _ignored, ...rest } = patch;
+  return rest;
+}
+
+export function ConsoleResults({ projectId, tab }: { projectId: string; tab: WorkspaceTab }) {
+  const minimized = workspaceTabsStores.use(projectId, (state) => state.isSqlResultsMinimized);
+  const setMinimized = workspaceTabsStores.use(projectId, (state) => state.setSqlResultsMinimized);
+  const accent = useRootStore((state) => state.projects.find((project) => project.id === projectId)?.color);
+  const resultTabs = tab.resultTabs ?? [];
+  const active = resultTabs.find((result) => result.id === tab.activeResultTabId) ?? null;
+  const tabId = tab.id;
+
+  const strip = useMemo(
+    () => ({
+      tabs: resultTabs.map((result) => ({ id: result.id, name: result.name, isExecuting: result.isExecuting })),
+      activeId: tab.activeResultTabId ?? null,
+      onActivate: (id: string) => activateResultTab(projectId, tabId, id),
+      onClose: (id: string) => closeSubResultTab(projectId, tabId, id),
+      onContextMenu: (id: string, x: number, y: number) => openResultTabMenu(x, y, projectId, tabId, id),
+      minimized,
+      onToggleMinimized: () => setMinimized(!minimized),
+      accentColor: accent || undefined,
+    }),
+    [resultTabs, tab.activeResultTabId, projectId, tabId, minimized, setMinimized, accent],
+  );
+
+  const exportQuery = active ? (lastStatementWithoutLimit(active.resultQuery ?? '') ?? active.query ?? '') : undefined;
+
+  return (
+    <ResultsPanel
+      projectId={projectId}
+      kind="console"
+      view={active}
+      onPatch={(patch) => active && patchResultTab(projectId, tabId, active.id, patchOf(patch))}
+      resultTabs={strip}
+      onRefresh={active?.query ? () => void executeQueryForTab(projectId, tabId, active.query, active.id) : undefined}
+      onApplyLimit={active ? (limit) => void applyScriptLimit(projectId, tabId, active.id, limit) : undefined}
+      exportQuery={exportQuery}
+      runQuery={(sql) => runQuery(projectId, sql)}
+    />
+  );
+}

@@ -7,6 +7,9 @@ import { runMarkers, type RunMarker } from './runMarkers.ts';
 // Computed once per document version; the gutter asks on every update.
 const memo = new WeakMap<Text, { markers: RunMarker[]; set: RangeSet<GutterMarker> }>();
 
+/** User-timing entry of each recomputation, read by the benchmarks. */
+export const RUN_MARKERS_MEASURE = 'pellory:run-markers';
+
 const SVG = 'http://www.w3.org/2000/svg';
 
 class PlayMarker extends GutterMarker {
@@ -42,7 +45,9 @@ class PlayMarker extends GutterMarker {
 function markersOf(doc: Text, marker: PlayMarker) {
   let entry = memo.get(doc);
   if (!entry) {
+    const started = performance.now();
     const markers = runMarkers(doc.toString());
+    performance.measure(RUN_MARKERS_MEASURE, { start: started });
     entry = { markers, set: RangeSet.of(markers.map((m) => marker.range(m.lineFrom))) };
     memo.set(doc, entry);
   }

@@ -1,0 +1,52 @@
+// Paint time per frame while scrolling a 10,000 × 12 result, canvas and table rendering.
+// Prints p50 / p95 / max in milliseconds; asserts nothing about speed.
+
+import { test } from '@playwright/test';
+import { newConnectionDraft } from '../../src/shell/connections/connectionRecord.ts';
+import { server, startBackend, requireEnv } from '../../e2e/backend.ts';
+import { openApp } from '../../e2e/pageApi.ts';
+
+const COLUMNS = [
+  'seq AS id',
+  "CONCAT('customer ', seq) AS name",
+  "CONCAT('user', seq, '@example.com') AS email",
+  'seq * 1.25 AS amount',
+  "IF(seq % 7 = 0, NULL, CONCAT('note ', REPEAT('x', seq % 40))) AS note",
+  "DATE_ADD('2024-01-01', INTERVAL seq MINUTE) AS created_at",
+  'seq % 3 AS status',
+  "MD5(seq) AS hash",
+  "CONCAT('城市', seq % 100) AS city",
+  'seq / 7 AS ratio',
+  "REPEAT('long text ', 20) AS body",
+  "IF(seq % 2 = 0, 'yes', 'no') AS flag",
+];
+
+for (const scale of [1, 2]) test.describe(`device pixel ratio ${scale}`, () => {
+test.use({ deviceScaleFactor: scale });
+test(`grid paint per scroll frame at ${scale}x`, async ({ page }) => {
+  const backend = await startBackend(requireEnv('PELLORY_TEST_HOST_BIN'));
+  try {
+    await openApp(page, backend.url);
+    await page.goto(`${backend.origin}/bench/grid/harness.html`);
+    await page.locator('body[data-harness-ready="true"]').waitFor({ state: 'attached' });
+    const config = {
+      ...newConnectionDraft('bench'),
+      id: `bench_${Date.now()}`,
+      host: server('PELLORY_TEST_MYSQL_HOST'),
+      port: server('PELLORY_TEST_MYSQL_PORT'),
+      user: server('PELLORY_TEST_MYSQL_USER'),
+      password: server('PELLORY_TEST_MYSQL_PASSWORD'),
+      dbname: server('PELLORY_TEST_MYSQL_DATABASE'),
+    };
+    await page.evaluate((c) => (window as unknown as { __gridHarness: { connect(c: unknown): Promise<void> } }).__gridHarness.connect(c), config);
+    const sql = `SELECT ${COLUMNS.join(', ')} FROM seq_1_to_10000`;
+    const report = await page.evaluate(
+      ({ sql }) => (window as unknown as { __gridHarness: { bench(sql: string, frames: number): Promise<unknown> } }).__gridHarness.bench(sql, 600),
+      { sql },
+    );
+    console.log(`grid paint (ms per frame, viewport 1280x720, dpr ${await page.evaluate(() => devicePixelRatio)}):`, JSON.stringify(report));
+  } finally {
+    await backend.stop();
+  }
+});
+});

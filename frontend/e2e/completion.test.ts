@@ -90,7 +90,9 @@ async function openConsoleOn(page: Page, backendUrl: string): Promise<string> {
 
 /** Replaces the editor text; a typed last part opens completion as a person's typing would. */
 async function typeSql(page: Page, text: string, typed = '') {
-  await page.locator('.cm-content').click();
+  // Close a popup left open by the previous step; it may cover the text.
+  await page.keyboard.press('Escape');
+  await page.locator('.cm-content').click({ position: { x: 4, y: 4 } });
   await page.keyboard.press('Control+a');
   await page.keyboard.press('Delete');
   await page.keyboard.insertText(text);
@@ -98,6 +100,14 @@ async function typeSql(page: Page, text: string, typed = '') {
 }
 
 const popup = (page: Page) => page.locator('.cm-tooltip-autocomplete');
+
+/** The popup ignores keys in its first 75 ms (so a fast Enter still makes a line break); a
+ * person's pause before choosing. */
+async function choose(page: Page, key: 'Enter' | 'Tab') {
+  await expect(popup(page)).toBeVisible();
+  await page.waitForTimeout(200);
+  await page.keyboard.press(key);
+}
 const labels = (page: Page) => popup(page).locator('li .cm-completionLabel');
 const editorText = (page: Page) => page.locator('.cm-content').evaluate((node) => (node as HTMLElement).innerText.replace(/\u00a0/g, ' '));
 
@@ -115,7 +125,7 @@ test.describe('completion', () => {
 
     await typeSql(page, 'SELECT u.name, o.total FROM users u JOIN orders o ON', ' ');
     await expect(labels(page).first()).toHaveText('o.user_id = u.id');
-    await page.keyboard.press('Enter');
+    await choose(page, 'Enter');
     await expect.poll(() => editorText(page)).toBe('SELECT u.name, o.total FROM users u JOIN orders o ON `o`.`user_id` = `u`.`id`');
     await page.keyboard.press('Control+Enter');
     await expect(page.getByTestId('result-table')).toContainText('Bob');
@@ -157,7 +167,7 @@ test.describe('completion', () => {
     for (let i = 0; i < 'SELECT *'.length; i += 1) await page.keyboard.press('ArrowRight');
     await page.keyboard.press('Control+Space');
     await expect(labels(page).first()).toHaveText('* → columns');
-    await page.keyboard.press('Enter');
+    await choose(page, 'Enter');
     await expect.poll(() => editorText(page)).toBe('SELECT `id`, `name`, `email`, `manager_id` FROM users WHERE id = 2');
     await page.keyboard.press('Control+Enter');
     await expect(page.getByTestId('result-table')).toContainText('Bob');
@@ -168,7 +178,7 @@ test.describe('completion', () => {
     await openConsoleOn(page, backend.url);
     await typeSql(page, '', 'sel');
     await expect(labels(page).first()).toHaveText('sel');
-    await page.keyboard.press('Tab');
+    await choose(page, 'Tab');
     await expect.poll(() => editorText(page)).toBe('SELECT *\nFROM table\nLIMIT 100;');
     // The field "table" is selected: typing replaces it.
     await page.keyboard.insertText('users');

@@ -9,7 +9,7 @@ import {
   type CompletionContext,
 } from '@codemirror/autocomplete';
 import type { Extension } from '@codemirror/state';
-import { keymap } from '@codemirror/view';
+import { keymap, ViewPlugin } from '@codemirror/view';
 import { tablesStores } from '../../../shell/workspace/projectStores.ts';
 import type { EditorExtensionContext } from '../../editor/extensionSlots.ts';
 import { createCompletionSource } from '../completionSource.ts';
@@ -50,8 +50,16 @@ export function completionExtension(context: EditorExtensionContext): Extension 
     });
     return answer ? toEditorResult(answer) : null;
   };
+  // When the workspace reloads a database's table list, what completion knows of it is stale too.
+  const forgetOnReload = ViewPlugin.define(() => {
+    const unsubscribe = tablesStores.get(context.projectId).subscribe((state, previous) => {
+      if (state.tablesReloadTick !== previous.tablesReloadTick) metadataCaches.invalidate(context.projectId, state.selectedDb || context.dbName);
+    });
+    return { destroy: unsubscribe };
+  });
   return [
     completionTheme,
+    forgetOnReload,
     autocompletion({ override: [editorSource], activateOnTyping: true, defaultKeymap: false, maxRenderedOptions: 200 }),
     keymap.of([
       { key: 'Ctrl-Space', run: startCompletion },

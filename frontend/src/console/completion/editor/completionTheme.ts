@@ -9,6 +9,7 @@ const BADGES: Record<string, [letter: string, colour: string]> = {
   function: ['ƒ', 'var(--accent-hover)'],
   snippet: ['S', 'var(--text-muted)'],
   keyword: ['K', 'var(--text-subtle)'],
+  join: ['⋈', 'var(--success-color)'],
 };
 
 const badgeRules = Object.fromEntries(

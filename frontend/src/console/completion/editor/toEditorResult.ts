@@ -14,7 +14,7 @@ export function quotedApply(apply: string): string {
 }
 
 function toCompletion(option: CompletionOption, quoted: boolean): Completion {
-  const completion: Completion = { label: option.label, type: option.type };
+  const completion: Completion = { label: option.label, type: option.icon ? `${option.type} ${option.icon}` : option.type };
   if (option.detail) completion.detail = option.detail;
   if (option.info) completion.info = option.info;
   if (quoted) completion.apply = quotedApply(option.apply);

@@ -52,6 +52,7 @@ function foreignKeyConditions(owner: JoinTable, other: JoinTable, word: string, 
     out.push({
       label,
       type: 'keyword',
+      icon: 'join',
       detail: texts(keys.length > 1 ? 'completion.detail.joinCompositeForeignKey' : 'completion.detail.joinForeignKey'),
       apply,
       boost: 3200 + keys.length,
@@ -78,7 +79,8 @@ function namingConditions(left: JoinTable, right: JoinTable, word: string, texts
     seen.add(`${lName}|${rName}`);
     const { label, apply } = condition(l, r);
     if (!matches(label, word)) return;
-    out.push({ label, type: 'keyword', detail: texts('completion.detail.join'), apply, boost });
+    out.push({ label, type: 'keyword',
+      icon: 'join', detail: texts('completion.detail.join'), apply, boost });
   };
   add('id', `${sL}_id`, 2300);
   add(`${sR}_id`, 'id', 2300);
@@ -117,6 +119,7 @@ function namingConditions(left: JoinTable, right: JoinTable, word: string, texts
       out.push({
         label,
         type: 'keyword',
+      icon: 'join',
         detail: texts('completion.detail.joinComposite'),
         apply: parts.map((part) => part.apply).join(' AND '),
         boost: 2400 + parts.length,

@@ -10,6 +10,8 @@ export interface CompletionOption {
   /** Text to insert; a snippet template for snippet and function options. */
   apply: string;
   boost: number;
+  /** A finer look for the popup than the type gives (join conditions). */
+  icon?: 'join';
 }
 
 export const TYPE_BONUS: Readonly<Record<OptionType, number>> = {

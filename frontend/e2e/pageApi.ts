@@ -8,6 +8,9 @@ import type { TestService } from '../src/bridge/testMethods.ts';
 import type { i18next } from '../src/i18n/index.ts';
 import type { SettingsStore } from '../src/shell/settings/settingsStore.ts';
 import type { HostServices } from '../src/ui/hostServices.ts';
+import type { selectionStores } from '../src/results/selection/selectionStore.ts';
+import type { openDdl } from '../src/shell/workspace/workspaceActions.ts';
+import type { workspaceTabsStores } from '../src/shell/workspace/workspaceTabsStore.ts';
 
 export interface PelloryHandle {
   bridge: BridgeClient;
@@ -19,6 +22,8 @@ export interface PelloryHandle {
   TestService: typeof TestService;
   settings: SettingsStore;
   i18n: typeof i18next;
+  workspace: { openDdl: typeof openDdl; tabs: typeof workspaceTabsStores };
+  selection: typeof selectionStores;
 }
 
 declare global {

@@ -1,57 +1,157 @@
-// The results panel and data grid on real query results: pointer selection on the canvas and in
-// the table rendering, copying to the clipboard, statistics, client sort and search, the row
-// count and loading a truncated cell in full, checked against what the server received.
-// The panel is shown on a development page (bench/grid/harness.html) next to the app.
+// The results panel and data grid on real query results in the real app (a console's result
+// tabs and a table tab): pointer selection on the canvas and in the table rendering, copying to
+// the clipboard, statistics, client sort and search, the row count and loading a truncated cell in
+// full, checked against what the server received.
 
 import { mkdirSync } from 'node:fs';
 import type { Page } from '@playwright/test';
 import type { ConnectionConfig, QueryResult } from '../src/bridge/records.ts';
+import type { ResultTab, WorkspaceTab } from '../src/shell/workspace/workspaceTab.ts';
 import { newConnectionDraft } from '../src/shell/connections/connectionRecord.ts';
 import { expect, server, test, type Backend } from './backend.ts';
 import { openApp } from './pageApi.ts';
 
 const SHOTS = '/tmp/grid-shots';
 const DB = () => server('PELLORY_TEST_MYSQL_DATABASE');
-
-interface HarnessHandle {
-  connect(config: ConnectionConfig): Promise<void>;
-  show(options: { kind: 'console' | 'table'; viewId: string; sql: string; dbName?: string; tableName?: string; primaryKeyColumns?: string[] }): Promise<QueryResult>;
-  exec(sql: string): Promise<QueryResult>;
-  activate(viewId: string): void;
-  state(): { view: { totalRows?: number | null; sortColumn?: string; sortDirection?: string } | null; exports: unknown[]; menus: { rowIndex: number; displayColumn: number | null }[] };
-  selection(viewId: string): { rows: number[]; range: { minRow: number; maxRow: number; minCol: number; maxCol: number } | null; columns: number[] };
-  settings: { setState(patch: Record<string, unknown>): void };
-}
-
-declare global {
-  interface Window {
-    __gridHarness: HarnessHandle;
-  }
-}
+const CONNECTION_NAME = 'Grid DB';
 
 const unique = (label: string) => `grid_${label}_${Date.now().toString(36)}${Math.floor(Math.random() * 1e4)}`;
 
-async function openHarness(page: Page, backend: Backend): Promise<void> {
-  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: backend.origin });
-  await openApp(page, backend.url);
-  await page.goto(`${backend.origin}/bench/grid/harness.html`);
-  await page.locator('body[data-harness-ready="true"]').waitFor({ state: 'attached' });
-  const config: ConnectionConfig = {
-    ...newConnectionDraft('grid'),
-    id: unique('session'),
+interface Selection {
+  rows: number[];
+  range: { minRow: number; maxRow: number; minCol: number; maxCol: number } | null;
+  columns: number[];
+}
+
+interface ShowOptions {
+  kind: 'console' | 'table';
+  /** The test's own name for the view; mapped to the result tab or table tab it produced. */
+  viewId: string;
+  sql?: string;
+  tableName?: string;
+}
+
+/** The app opened on the test database, with what the grid tests need to drive and read it. */
+interface GridApp {
+  show(options: ShowOptions): Promise<void>;
+  activate(viewId: string): Promise<void>;
+  selection(viewId: string): Promise<Selection>;
+  /** The result view shown now (sort and count fields). */
+  view(): Promise<{ totalRows?: number | null; sortColumn?: string; sortDirection?: string } | null>;
+}
+
+function savedConnection(): ConnectionConfig {
+  return {
+    ...newConnectionDraft(CONNECTION_NAME),
+    id: '1700000000303',
     host: server('PELLORY_TEST_MYSQL_HOST'),
     port: server('PELLORY_TEST_MYSQL_PORT'),
     user: server('PELLORY_TEST_MYSQL_USER'),
     password: server('PELLORY_TEST_MYSQL_PASSWORD'),
     dbname: DB(),
   };
-  await page.evaluate((c) => window.__gridHarness.connect(c), config);
 }
 
+/** Runs one statement through a probe session of its own (not the workspace's). */
 async function exec(page: Page, sql: string): Promise<QueryResult> {
-  const result = await page.evaluate((q) => window.__gridHarness.exec(q), sql);
+  const result = await page.evaluate(
+    async ({ config, sql }) => {
+      const api = window.__pellory.DBService;
+      const holder = window as unknown as { __gridProbe?: string };
+      if (!holder.__gridProbe) {
+        holder.__gridProbe = `probe_${Date.now()}_${Math.random()}`;
+        await api.Connect({ ...config, id: holder.__gridProbe });
+      }
+      return api.ExecuteQuery(holder.__gridProbe, sql);
+    },
+    { config: savedConnection(), sql },
+  );
   expect(result.error).toBe('');
   return result;
+}
+
+async function openGridApp(page: Page, backend: Backend): Promise<GridApp> {
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: backend.origin });
+  await openApp(page, backend.url);
+  await page.evaluate((connections) => window.__pellory.StorageService.SaveConnections(connections), [savedConnection()]);
+  await openApp(page, backend.url);
+  await page.getByTestId('connection-row').filter({ hasText: CONNECTION_NAME }).first().click();
+  await page.getByTestId('database-row').filter({ hasText: new RegExp(`^${DB()}$`) }).click();
+  await expect(page.getByTestId('workspace')).toBeVisible();
+  const projectId = `${savedConnection().id}_${DB()}`;
+  // The test's view names → [workspace tab id, result tab id (consoles)].
+  const views = new Map<string, [string, string]>();
+
+  const activeTab = () =>
+    page.evaluate((projectId) => {
+      const state = window.__pellory.workspace.tabs.get(projectId).getState();
+      return (state.tabs as WorkspaceTab[]).find((tab) => tab.id === state.activeTabId) ?? null;
+    }, projectId);
+
+  const app: GridApp = {
+    async show({ kind, viewId, sql, tableName }) {
+      if (kind === 'table') {
+        // The table was made after the list loaded.
+        await page.getByTestId('refresh-tables').click();
+        await page.getByTestId('sidebar-table').filter({ hasText: tableName! }).first().dblclick();
+        await expect(page.locator('.results-status-text')).toContainText(/Read \d+ rows/);
+        const tab = (await activeTab())!;
+        views.set(viewId, [tab.id, tab.id]);
+        return;
+      }
+      let tab = await activeTab();
+      if (tab?.type !== 'script') {
+        await page.keyboard.press('Control+t');
+        await expect(page.locator('.cm-content')).toBeFocused();
+      }
+      const before = ((await activeTab())?.resultTabs ?? []).length;
+      await page.locator('.cm-content').click();
+      await page.keyboard.press('Control+a');
+      await page.keyboard.press('Delete');
+      await page.keyboard.insertText(sql!);
+      await page.keyboard.press('Control+Enter');
+      await expect.poll(async () => {
+        const now = await activeTab();
+        const active = (now?.resultTabs as ResultTab[] | undefined)?.find((result) => result.id === now?.activeResultTabId);
+        return (now?.resultTabs ?? []).length > before && active !== undefined && active['isExecuting'] !== true;
+      }).toBe(true);
+      tab = (await activeTab())!;
+      views.set(viewId, [tab.id, tab.activeResultTabId!]);
+    },
+    async activate(viewId) {
+      const [tabId, resultId] = views.get(viewId)!;
+      await page.evaluate(
+        ({ projectId, tabId, resultId }) => {
+          const store = window.__pellory.workspace.tabs.get(projectId);
+          store.getState().setActiveTab(tabId);
+          store.getState().updateTab(tabId, { activeResultTabId: resultId });
+        },
+        { projectId, tabId, resultId },
+      );
+    },
+    async selection(viewId) {
+      const [, resultId] = views.get(viewId)!;
+      return page.evaluate(
+        ({ projectId, resultId }) => {
+          const store = window.__pellory.selection.get(projectId).getState();
+          const selection = store.selectionOf(resultId);
+          return {
+            rows: [...selection.selectedRows].sort((a: number, b: number) => a - b),
+            range: store.getEffectiveCellRange(resultId),
+            columns: store.displayColumnIndexes[resultId] ?? [],
+          };
+        },
+        { projectId, resultId },
+      );
+    },
+    async view() {
+      const tab = await activeTab();
+      if (!tab) return null;
+      if (tab.type !== 'script') return tab;
+      return (tab.resultTabs as ResultTab[] | undefined)?.find((result) => result.id === tab.activeResultTabId) ?? null;
+    },
+  };
+  return app;
 }
 
 /** A table of n rows: id, name, amount DECIMAL, note with a line break in row 3. */
@@ -85,9 +185,9 @@ function tsv(result: QueryResult): string {
 }
 
 test('canvas: a drag selects a rectangle of row indexes, shows its statistics and Mod+C copies exactly those cells', async ({ page, backend }) => {
-  await openHarness(page, backend);
+  const app = await openGridApp(page, backend);
   const table = await makeNumbers(page, 200);
-  await page.evaluate((sql) => window.__gridHarness.show({ kind: 'console', viewId: 'subresult-1', sql }), `SELECT id, name, amount FROM \`${table}\` ORDER BY id`);
+  await app.show({ kind: 'console', viewId: 'subresult-1', sql: `SELECT id, name, amount FROM \`${table}\` ORDER BY id` });
   await expect(page.getByTestId('data-grid')).toHaveAttribute('data-render-mode', 'canvas');
 
   const from = await cellPoint(page, 1, 'id');
@@ -98,7 +198,7 @@ test('canvas: a drag selects a rectangle of row indexes, shows its statistics an
   await page.mouse.move(to.x, to.y, { steps: 4 });
   await page.mouse.up();
 
-  expect(await page.evaluate(() => window.__gridHarness.selection('subresult-1').range)).toEqual({ minRow: 1, maxRow: 3, minCol: 0, maxCol: 2 });
+  expect(await app.selection('subresult-1').then((s) => s.range)).toEqual({ minRow: 1, maxRow: 3, minCol: 0, maxCol: 2 });
   const expected = await exec(page, `SELECT id, name, amount FROM \`${table}\` WHERE id BETWEEN 2 AND 4 ORDER BY id`);
   const sums = await exec(page, `SELECT SUM(id) + SUM(amount), MIN(id), MAX(amount) FROM \`${table}\` WHERE id BETWEEN 2 AND 4`);
   const [sum, min, max] = sums.rows[0]!.map(Number);
@@ -120,18 +220,18 @@ test('canvas: a drag selects a rectangle of row indexes, shows its statistics an
   await page.mouse.move(start.x, start.y);
   await page.mouse.down();
   await page.mouse.move(start.x, scroll.y + scroll.height - 6, { steps: 5 });
-  await expect.poll(async () => (await page.evaluate(() => window.__gridHarness.selection('subresult-1').range))?.maxRow ?? 0).toBeGreaterThan(visibleRows + 20);
+  await expect.poll(async () => (await app.selection('subresult-1').then((s) => s.range))?.maxRow ?? 0).toBeGreaterThan(visibleRows + 20);
   await page.mouse.up();
-  const afterRelease = await page.evaluate(() => window.__gridHarness.selection('subresult-1').range);
+  const afterRelease = await app.selection('subresult-1').then((s) => s.range);
   await page.mouse.move(start.x, start.y, { steps: 3 });
-  expect(await page.evaluate(() => window.__gridHarness.selection('subresult-1').range)).toEqual(afterRelease);
+  expect(await app.selection('subresult-1').then((s) => s.range)).toEqual(afterRelease);
   expect(afterRelease).toMatchObject({ minRow: 0, minCol: 1, maxCol: 1 });
 });
 
 test('a column grows by the distance its resize handle is dragged, and clicks on the handle do not sort', async ({ page, backend }) => {
-  await openHarness(page, backend);
+  const app = await openGridApp(page, backend);
   const table = await makeNumbers(page, 50);
-  await page.evaluate((sql) => window.__gridHarness.show({ kind: 'console', viewId: 'subresult-r', sql }), `SELECT id, name FROM \`${table}\``);
+  await app.show({ kind: 'console', viewId: 'subresult-r', sql: `SELECT id, name FROM \`${table}\`` });
   const header = page.locator('.data-grid-th[data-column-name="id"]');
   const before = (await header.boundingBox())!;
   const handle = (await header.locator('.data-grid-resize').boundingBox())!;
@@ -141,20 +241,20 @@ test('a column grows by the distance its resize handle is dragged, and clicks on
   await page.mouse.up();
   // Widths are kept in whole pixels; the fill share before the drag may have had a fraction.
   expect(Math.abs((await header.boundingBox())!.width - (before.width + 80))).toBeLessThanOrEqual(1);
-  expect(await page.evaluate(() => window.__gridHarness.state().view?.sortColumn)).toBeUndefined();
+  expect(await app.view().then((v) => v?.sortColumn)).toBeUndefined();
 });
 
 test('scroll position is kept per view across switching views', async ({ page, backend }) => {
-  await openHarness(page, backend);
+  const app = await openGridApp(page, backend);
   const table = await makeNumbers(page, 1000);
-  const show = (viewId: string, sql: string) => page.evaluate(({ viewId, sql }) => window.__gridHarness.show({ kind: 'console', viewId, sql }), { viewId, sql });
-  await show('subresult-a', `SELECT * FROM \`${table}\``);
+  const show = (viewId: string, sql: string) => app.show({ kind: 'console', viewId, sql });
+  await show('subresult-a', `SELECT * FROM \`${table}\` LIMIT 1000`);
   await page.getByTestId('grid-scroll').evaluate((el) => {
     el.scrollTop = 26 * 400;
   });
   await show('subresult-b', `SELECT id FROM \`${table}\` LIMIT 10`);
   await expect.poll(() => page.getByTestId('grid-scroll').evaluate((el) => el.scrollTop)).toBe(0);
-  await page.evaluate(() => window.__gridHarness.activate('subresult-a'));
+  await app.activate('subresult-a');
   await expect.poll(() => page.getByTestId('grid-scroll').evaluate((el) => el.scrollTop)).toBe(26 * 400);
   // The row at the top edge is the 401st.
   const top = await cellPoint(page, 0, 'id');
@@ -163,12 +263,12 @@ test('scroll position is kept per view across switching views', async ({ page, b
 });
 
 test('canvas: client sort and search change the display order, Shift-click spans row indexes, row numbers select rows', async ({ page, backend }) => {
-  await openHarness(page, backend);
+  const app = await openGridApp(page, backend);
   const table = await makeNumbers(page, 200);
-  await page.evaluate((sql) => window.__gridHarness.show({ kind: 'console', viewId: 'subresult-2', sql }), `SELECT id, name, note FROM \`${table}\``);
+  await app.show({ kind: 'console', viewId: 'subresult-2', sql: `SELECT id, name, note FROM \`${table}\`` });
 
   await page.locator('.data-grid-th[data-column-name="id"]').getByTestId('grid-sort-desc').click();
-  expect(await page.evaluate(() => window.__gridHarness.state().view)).toMatchObject({ sortColumn: 'id', sortDirection: 'desc' });
+  expect(await app.view()).toMatchObject({ sortColumn: 'id', sortDirection: 'desc' });
   const top = await cellPoint(page, 0, 'id');
   await page.mouse.click(top.x, top.y);
   expect(await clipboardAfterCopy(page)).toBe('200');
@@ -178,7 +278,7 @@ test('canvas: client sort and search change the display order, Shift-click spans
   await page.keyboard.down('Shift');
   await page.mouse.click(third.x, third.y);
   await page.keyboard.up('Shift');
-  expect(await page.evaluate(() => window.__gridHarness.selection('subresult-2').range)).toEqual({ minRow: 197, maxRow: 199, minCol: 0, maxCol: 1 });
+  expect(await app.selection('subresult-2').then((s) => s.range)).toEqual({ minRow: 197, maxRow: 199, minCol: 0, maxCol: 1 });
 
   await page.getByTestId('results-search').fill('name 19');
   const matching = await exec(page, `SELECT COUNT(*) FROM \`${table}\` WHERE name LIKE '%name 19%'`);
@@ -187,7 +287,7 @@ test('canvas: client sort and search change the display order, Shift-click spans
   await page.mouse.click(scroll.x + 20, scroll.y + 13);
   // The first shown row is the largest matching id; rows arrive in id order, so its index is id - 1.
   const largest = await exec(page, `SELECT MAX(id) FROM \`${table}\` WHERE name LIKE '%name 19%'`);
-  expect(await page.evaluate(() => window.__gridHarness.selection('subresult-2').rows)).toEqual([Number(largest.rows[0]![0]) - 1]);
+  expect(await app.selection('subresult-2').then((s) => s.rows)).toEqual([Number(largest.rows[0]![0]) - 1]);
 
   // Hidden columns are not searched.
   await page.getByTestId('results-columns').click();
@@ -195,7 +295,7 @@ test('canvas: client sort and search change the display order, Shift-click spans
   await page.keyboard.press('Escape');
   await expect(page.getByTestId('results-columns')).toHaveText('2 columns selected');
   await expect(page.getByTestId('results-status')).toContainText('Filtered: 0 / 200');
-  expect(await page.evaluate(() => window.__gridHarness.selection('subresult-2').columns)).toEqual([0, 2]);
+  expect(await app.selection('subresult-2').then((s) => s.columns)).toEqual([0, 2]);
 
   await page.evaluate(() => document.documentElement.classList.add('dark'));
   await page.getByTestId('results-search').fill('');
@@ -203,10 +303,10 @@ test('canvas: client sort and search change the display order, Shift-click spans
 });
 
 test('table rendering: clicks map to cells, Tab opens the row data with exact decimals, Mod+C copies the range', async ({ page, backend }) => {
-  await openHarness(page, backend);
-  await page.evaluate(() => window.__gridHarness.settings.setState({ gridRenderMode: 'dom' }));
+  const app = await openGridApp(page, backend);
+  await page.evaluate(() => window.__pellory.settings.getState().setGridRenderMode('dom'));
   const table = await makeNumbers(page, 500);
-  await page.evaluate((sql) => window.__gridHarness.show({ kind: 'console', viewId: 'subresult-3', sql }), `SELECT id, name, amount FROM \`${table}\` ORDER BY id`);
+  await app.show({ kind: 'console', viewId: 'subresult-3', sql: `SELECT id, name, amount FROM \`${table}\` ORDER BY id` });
   await expect(page.getByTestId('data-grid')).toHaveAttribute('data-render-mode', 'dom');
   // Only a window of rows is in the document.
   expect(await page.locator('.data-grid-table tr[data-row-index]').count()).toBeLessThan(300);
@@ -228,11 +328,11 @@ test('table rendering: clicks map to cells, Tab opens the row data with exact de
 });
 
 test('row count: the count statement reaches the server and its answer becomes the total', async ({ page, backend }) => {
-  await openHarness(page, backend);
+  const app = await openGridApp(page, backend);
   const table = await makeNumbers(page, 321);
   await exec(page, "SET GLOBAL log_output = 'TABLE'");
   await exec(page, 'SET GLOBAL general_log = 1');
-  await page.evaluate((sql) => window.__gridHarness.show({ kind: 'console', viewId: 'subresult-4', sql }), `SELECT id FROM \`${table}\` WHERE id > 20 LIMIT 5`);
+  await app.show({ kind: 'console', viewId: 'subresult-4', sql: `SELECT id FROM \`${table}\` WHERE id > 20 LIMIT 5` });
   await page.getByTestId('results-count').click();
   await expect(page.getByTestId('results-count')).toHaveText('Total 301');
   const logged = await exec(page, `SELECT argument FROM mysql.general_log WHERE argument LIKE '%COUNT(*)%${table}%' AND argument NOT LIKE '%general_log%'`);
@@ -242,7 +342,7 @@ test('row count: the count statement reaches the server and its answer becomes t
 });
 
 test('cell details: a truncated value loads in full by primary key, with hostile names quoted in what the server receives', async ({ page, backend }) => {
-  await openHarness(page, backend);
+  const app = await openGridApp(page, backend);
   const table = `${unique('w')}\`q`;
   const quoted = '`' + table.replaceAll('`', '``') + '`';
   await exec(page, `CREATE TABLE ${quoted} (\`i\`\`d\` VARCHAR(20) PRIMARY KEY, \`bo'dy\` TEXT)`);
@@ -250,10 +350,7 @@ test('cell details: a truncated value loads in full by primary key, with hostile
   await exec(page, `INSERT INTO ${quoted} VALUES ('k''1', '${body.replaceAll("'", "''")}')`);
   await exec(page, "SET GLOBAL log_output = 'TABLE'");
   await exec(page, 'SET GLOBAL general_log = 1');
-  await page.evaluate(
-    ({ sql, db, name }) => window.__gridHarness.show({ kind: 'table', viewId: 'table-1', sql, dbName: db, tableName: name, primaryKeyColumns: ['I`D'] }),
-    { sql: `SELECT * FROM ${quoted}`, db: DB(), name: table },
-  );
+  await app.show({ kind: 'table', viewId: 'table-1', tableName: table });
 
   const cell = await cellPoint(page, 0, "bo'dy");
   await page.mouse.move(cell.x, cell.y);

@@ -19,6 +19,7 @@ import {
 import { App } from './shell/App.tsx';
 import './results/register.ts';
 import './console/completion/register.ts';
+import { selectionStores } from './results/selection/selectionStore.ts';
 import { MAIN_VIEW_PAINTED_MARK } from './shell/startupMarks.ts';
 import { installWindowDrag } from './shell/windowDrag.ts';
 import { openDdl } from './shell/workspace/workspaceActions.ts';
@@ -46,6 +47,7 @@ Object.assign(window, {
     settings: useSettingsStore,
     i18n: i18next,
     workspace: { openDdl, tabs: workspaceTabsStores },
+    selection: selectionStores,
   },
 });
 

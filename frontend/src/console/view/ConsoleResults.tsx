@@ -2,6 +2,7 @@
 // refresh, limit and count wired to the run orchestration.
 
 import { useMemo } from 'react';
+import { openCellContextMenu } from '../../results/contextMenu/gridMenus.ts';
 import { ResultsPanel, type ResultViewPatch } from '../../results/panel/index.ts';
 import { useRootStore } from '../../shell/workspace/rootStore.ts';
 import type { ResultTab, WorkspaceTab } from '../../shell/workspace/workspaceTab.ts';
@@ -54,6 +55,7 @@ export function ConsoleResults({ projectId, tab }: { projectId: string; tab: Wor
       onApplyLimit={active ? (limit) => void applyScriptLimit(projectId, tabId, active.id, limit) : undefined}
       exportQuery={exportQuery}
       runQuery={(sql) => runQuery(projectId, sql)}
+      onCellContextMenu={(request) => openCellContextMenu(projectId, request)}
     />
   );
 }

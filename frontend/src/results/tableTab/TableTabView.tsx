@@ -1,6 +1,7 @@
 // A table tab: the WHERE bar above the results panel, both bound to the tab record.
 
 import { useCallback } from 'react';
+import { runQuery } from '../../console/run/runners.ts';
 import type { TabContentProps } from '../../shell/workspace/workspaceSlots.ts';
 import { openRowContextMenu, provideGridFilterApplier } from '../contextMenu/gridMenus.ts';
 import { filterSortDirection } from '../filter/filterText.ts';
@@ -58,6 +59,7 @@ export default function TableTabView({ projectId, tab: workspaceTab }: TabConten
         onApplyLimit={(limit) => void refreshTable(projectId, tabId, limit)}
         exportQuery={getTableExportQuery(tab)}
         countQuery={getTableCountQuery(tab)}
+        runQuery={(sql) => runQuery(projectId, sql)}
         onRowContextMenu={(request) => openRowContextMenu(projectId, request)}
       />
     </div>

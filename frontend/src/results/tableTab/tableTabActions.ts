@@ -51,7 +51,7 @@ function failureStatus(error: unknown): TableTabPatch {
 async function loadColumnDetails(projectId: string, tabId: string, tab: TableTab): Promise<ColumnDetails> {
   const none: ColumnDetails = { columnDetails: {}, primaryKeyColumns: [] };
   try {
-    const { result } = await runTableRequest(projectId, tabId, showColumnsQuery(tab.dbName, tab.tableName ?? ''), tab.dbName);
+    const { result } = await runTableRequest(projectId, tabId, showColumnsQuery(tab.dbName, tab.tableName ?? ''));
     if (result.error) throw new Error(result.error);
     return readColumnDetails(result);
   } catch (error) {
@@ -79,7 +79,7 @@ export async function loadTableTab(projectId: string, tabId: string): Promise<vo
   const isLatest = guard.begin(queryKey(tabId));
   let answer: TimedResult;
   try {
-    answer = await runTableRequest(projectId, tabId, query, opened.dbName);
+    answer = await runTableRequest(projectId, tabId, query);
   } catch (error) {
     if (isLatest() && !isCancelError(error)) patchTableTab(projectId, tabId, { ...failureStatus(error), isExecuting: false });
     return;
@@ -133,7 +133,7 @@ export async function requeryTable(projectId: string, tabId: string, options: Re
   const isLatest = guard.begin(queryKey(tabId));
   let outcome: TableTabPatch;
   try {
-    outcome = outcomeStatus(await runTableRequest(projectId, tabId, query, tab.dbName), limit);
+    outcome = outcomeStatus(await runTableRequest(projectId, tabId, query), limit);
   } catch (error) {
     if (!isLatest() || isCancelError(error)) return;
     outcome = failureStatus(error);

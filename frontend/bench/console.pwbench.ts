@@ -34,6 +34,28 @@ const fmt = (ms: number) => `${ms.toFixed(1)} ms`;
 
 const nextPaint = (page: Page) => page.evaluate(() => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
 
+/** Types KEYSTROKES characters, one per frame, and gives each one's time from keydown to the next paint. */
+async function typeAndTime(page: Page): Promise<number[]> {
+  await page.evaluate(() => {
+    const samples: number[] = [];
+    const listener = () => {
+      const start = performance.now();
+      requestAnimationFrame(() => setTimeout(() => samples.push(performance.now() - start), 0));
+    };
+    Object.assign(window, { __keySamples: samples, __keyListener: listener });
+    document.addEventListener('keydown', listener, true);
+  });
+  for (let i = 0; i < KEYSTROKES; i += 1) {
+    await page.keyboard.press(i % 10 === 9 ? 'Space' : 'x');
+    await nextPaint(page);
+  }
+  return page.evaluate(() => {
+    const state = window as unknown as { __keySamples: number[]; __keyListener: () => void };
+    document.removeEventListener('keydown', state.__keyListener, true);
+    return state.__keySamples;
+  });
+}
+
 /** Pastes as the user does: a paste event carrying the text, handled by the editor. */
 function paste(page: Page, text: string): Promise<number> {
   return page.evaluate(async (content) => {
@@ -69,6 +91,9 @@ test('console timings', async ({ page, backend }) => {
 
   // Typing into the middle of a 10,000-line script.
   await page.locator('.cm-content').click();
+  await paste(page, consoleScript(10));
+  const shortKeys = await typeAndTime(page);
+  await page.keyboard.press('Control+a');
   const pasteMs = await paste(page, consoleScript(10_000));
   await page.keyboard.press('Control+Home');
   for (let i = 0; i < 5000; i += 500) await page.keyboard.press('PageDown');
@@ -79,23 +104,7 @@ test('console timings', async ({ page, backend }) => {
     performance.clearMeasures('pellory:run-markers');
     return entries.at(-1) ?? NaN;
   });
-  await page.evaluate(() => {
-    const samples: number[] = [];
-    Object.assign(window, { __keySamples: samples });
-    document.addEventListener(
-      'keydown',
-      () => {
-        const start = performance.now();
-        requestAnimationFrame(() => setTimeout(() => samples.push(performance.now() - start), 0));
-      },
-      true,
-    );
-  });
-  for (let i = 0; i < KEYSTROKES; i += 1) {
-    await page.keyboard.press(i % 10 === 9 ? 'Space' : 'x');
-    await nextPaint(page);
-  }
-  const keys = await page.evaluate(() => (window as unknown as { __keySamples: number[] }).__keySamples);
+  const keys = await typeAndTime(page);
   // Let the run markers catch up, then read how long each recomputation took.
   await page.waitForTimeout(400);
   const typedMarkers = await page.evaluate(() => performance.getEntriesByName('pellory:run-markers').map((entry) => entry.duration));
@@ -146,6 +155,7 @@ test('console timings', async ({ page, backend }) => {
 
   const report = [
     `paste of the 10,000-line script to paint: ${fmt(pasteMs)}`,
+    `keystroke to paint, 10-line script (${shortKeys.length} keys): p50 ${fmt(percentile(shortKeys, 50))}, p95 ${fmt(percentile(shortKeys, 95))}`,
     `keystroke to paint, 10,000-line script (${keys.length} keys): p50 ${fmt(percentile(keys, 50))}, p95 ${fmt(percentile(keys, 95))}`,
     `run markers on the 10,000-line script: whole script ${fmt(firstMarkers)}, after typing p50 ${fmt(percentile(typedMarkers, 50))} (${typedMarkers.length} recomputations for ${KEYSTROKES} keys)`,
     `10,000 rows × 12 columns: Mod+Enter to painted status p50 ${fmt(percentile(consoleRuns, 50))} (min ${fmt(Math.min(...consoleRuns))}); bare ExecuteQuery p50 ${fmt(percentile(bare, 50))} (min ${fmt(Math.min(...bare))})`,

@@ -185,4 +185,19 @@ test.describe('console', () => {
     await expect(page.locator('.cm-content')).toBeFocused();
     expect(await loggedWith(page, `y_${tag}`)).toStrictEqual([`SELECT 'y_${tag}' AS second_col\nLIMIT 200`]);
   });
+
+  test('text typed through an input method reaches the tab only when the composition ends', async ({ page, backend }) => {
+    await openConsole(page, backend.url);
+    const dirtyMark = page.getByTestId('workspace-tab-close');
+    await expect(dirtyMark).not.toHaveClass(/is-dirty/);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Input.imeSetComposition', { text: 'ni', selectionStart: 2, selectionEnd: 2 });
+    await expect(page.locator('.cm-content')).toContainText('ni');
+    // Let the editor read the composed text, then see that the tab has not taken it.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    await expect(dirtyMark).not.toHaveClass(/is-dirty/);
+    await cdp.send('Input.insertText', { text: '你' });
+    await expect(page.locator('.cm-content')).toHaveText('你');
+    await expect(dirtyMark).toHaveClass(/is-dirty/);
+  });
 });

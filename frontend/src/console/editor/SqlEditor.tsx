@@ -1,10 +1,12 @@
 // The console's SQL editor: one CodeMirror view per workspace, reused for every script tab,
 // with each tab's editor state kept while the view lives.
 
+import { snippet } from '@codemirror/autocomplete';
 import { Compartment, EditorSelection, EditorState, type Extension } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { useEffect, useLayoutEffect, useMemo, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
+import { i18next } from '../../i18n/index.ts';
 import { useSettingsStore } from '../../shell/settings/settingsStore.ts';
 import { useResolvedAppearance } from '../../shell/theme/index.ts';
 import { resolveEditorTheme } from '../../shell/theme/editorThemes.ts';
@@ -88,7 +90,7 @@ export function SqlEditor({ projectId, tab, dbName }: SqlEditorProps) {
       const main = state.selection.main;
       const text = statementToRun(state.doc.toString(), state.sliceDoc(main.from, main.to), main.head, mode);
       if (!text) {
-        showToast(t('sqlEditor.emptySql'), EMPTY_SQL_TOAST_MS);
+        showToast(i18next.t('sqlEditor.emptySql'), EMPTY_SQL_TOAST_MS);
         return false;
       }
       void executeQueryForTab(projectId, shownRef.current, text);
@@ -104,8 +106,8 @@ export function SqlEditor({ projectId, tab, dbName }: SqlEditorProps) {
       }
     };
     return { pushText, run, save };
-    // The project is fixed for the life of the view; `t` only changes with the language.
-  }, [projectId, t]);
+    // The project is fixed for the life of the view.
+  }, [projectId]);
 
   const context = useMemo<EditorExtensionContext>(
     () => ({
@@ -239,6 +241,11 @@ export function SqlEditor({ projectId, tab, dbName }: SqlEditorProps) {
       },
       requestExecute: ({ executeMode }) => void actions.run(view, executeMode),
       saveScript: () => actions.save(view),
+      insertSnippet: (template) => {
+        const main = view.state.selection.main;
+        snippet(template)(view, null, main.from, main.to);
+        view.focus();
+      },
       focus: () => view.focus(),
     });
     const unregisterText = registerLiveEditorText(projectId, () => ({ tabId: shownRef.current, text: view.state.doc.toString() }));

@@ -10,6 +10,8 @@ export interface EditorHandle {
   getSelectedText(): string;
   requestExecute(options: { executeMode: ExecuteMode }): void;
   saveScript(): Promise<void>;
+  /** Expands a snippet template ("${1:name}" fields) over the main selection and focuses the editor. */
+  insertSnippet(template: string): void;
   focus(): void;
 }
 

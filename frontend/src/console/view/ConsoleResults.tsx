@@ -1,11 +1,11 @@
 // The results panel of a script tab: its result tabs, the active one's grid, and the panel's
 // refresh, limit and count wired to the run orchestration.
 
-import { useMemo } from 'react';
+import { memo, useMemo } from 'react';
 import { openCellContextMenu } from '../../results/contextMenu/gridMenus.ts';
 import { ResultsPanel, type ResultViewPatch } from '../../results/panel/index.ts';
 import { useRootStore } from '../../shell/workspace/rootStore.ts';
-import type { ResultTab, WorkspaceTab } from '../../shell/workspace/workspaceTab.ts';
+import type { ResultTab } from '../../shell/workspace/workspaceTab.ts';
 import { workspaceTabsStores } from '../../shell/workspace/workspaceTabsStore.ts';
 import { lastStatementWithoutLimit } from '../statements/index.ts';
 import { applyScriptLimit, executeQueryForTab } from '../run/executeQuery.ts';
@@ -20,18 +20,25 @@ function patchOf(patch: ResultViewPatch): Partial<ResultTab> {
   return rest;
 }
 
-export function ConsoleResults({ projectId, tab }: { projectId: string; tab: WorkspaceTab }) {
+interface ConsoleResultsProps {
+  projectId: string;
+  tabId: string;
+  resultTabs: ResultTab[] | undefined;
+  activeResultTabId: string | undefined;
+}
+
+/** Typing changes the tab's text, not its results: the panel then does not render again. */
+export const ConsoleResults = memo(function ConsoleResults({ projectId, tabId, resultTabs: tabs, activeResultTabId }: ConsoleResultsProps) {
   const minimized = workspaceTabsStores.use(projectId, (state) => state.isSqlResultsMinimized);
   const setMinimized = workspaceTabsStores.use(projectId, (state) => state.setSqlResultsMinimized);
   const accent = useRootStore((state) => state.projects.find((project) => project.id === projectId)?.color);
-  const resultTabs = tab.resultTabs ?? [];
-  const active = resultTabs.find((result) => result.id === tab.activeResultTabId) ?? null;
-  const tabId = tab.id;
+  const resultTabs = useMemo(() => tabs ?? [], [tabs]);
+  const active = resultTabs.find((result) => result.id === activeResultTabId) ?? null;
 
   const strip = useMemo(
     () => ({
       tabs: resultTabs.map((result) => ({ id: result.id, name: result.name, isExecuting: result.isExecuting })),
-      activeId: tab.activeResultTabId ?? null,
+      activeId: activeResultTabId ?? null,
       onActivate: (id: string) => activateResultTab(projectId, tabId, id),
       onClose: (id: string) => closeSubResultTab(projectId, tabId, id),
       onContextMenu: (id: string, x: number, y: number) => openResultTabMenu(x, y, projectId, tabId, id),
@@ -39,7 +46,7 @@ export function ConsoleResults({ projectId, tab }: { projectId: string; tab: Wor
       onToggleMinimized: () => setMinimized(!minimized),
       accentColor: accent || undefined,
     }),
-    [resultTabs, tab.activeResultTabId, projectId, tabId, minimized, setMinimized, accent],
+    [resultTabs, activeResultTabId, projectId, tabId, minimized, setMinimized, accent],
   );
 
   const exportQuery = active ? (lastStatementWithoutLimit(active.resultQuery ?? '') ?? active.query ?? '') : undefined;
@@ -58,4 +65,4 @@ export function ConsoleResults({ projectId, tab }: { projectId: string; tab: Wor
       onCellContextMenu={(request) => openCellContextMenu(projectId, request)}
     />
   );
-}
+});

@@ -50,7 +50,7 @@ export function ConsoleView({ projectId, tab }: TabContentProps) {
             }}
           />
           <div className="console-results" style={resultsStyle} data-testid="console-results">
-            <ConsoleResults projectId={projectId} tab={tab} />
+            <ConsoleResults projectId={projectId} tabId={tab.id} resultTabs={tab.resultTabs} activeResultTabId={tab.activeResultTabId} />
           </div>
         </>
       )}

@@ -117,7 +117,7 @@ function removeTabs(projectId: string, ids: ReadonlySet<string>, activateId?: st
   const removed = store.tabs.filter((tab) => ids.has(tab.id));
   const subTabIds = removed.flatMap((tab) => (tab.resultTabs ?? []).map((result) => result.id));
   store.cleanupViewStateByIds([...ids, ...subTabIds]);
-  for (const tab of removed) store.runningQueries[tab.id]?.cancel('tab closed');
+  // Pending requests are not cancelled: the closed hooks make them stale, so late answers are dropped.
   for (const tab of removed) store.setRunningQuery(tab.id, null);
   store.setTabs(remaining);
   let active = store.activeTabId;

@@ -129,9 +129,15 @@ describe('completion options over a shop schema', () => {
     expect(columns.sort()).toEqual(['paid', 'status', 'tenant_id', 'total']);
   });
 
-  it('offers USING columns both sides share and not yet listed', async () => {
-    const options = await labels('SELECT * FROM orders o JOIN order_items i USING (id, |');
-    expect(options.map((option) => option.label)).toEqual(['tenant_id']);
+  it.each([
+    ['SELECT * FROM orders o JOIN order_items i USING (id, |', ['tenant_id']],
+    // Merged by the earlier USING, tenant_id counts once on the left; id is on both tables there.
+    ['SELECT * FROM orders o JOIN order_items i USING (tenant_id) JOIN users u USING (|', ['tenant_id']],
+    // A NATURAL join merges every shared column, so id becomes unique on the left.
+    ['SELECT * FROM orders o NATURAL JOIN order_items i JOIN users u USING (|', ['id', 'tenant_id']],
+  ])('USING offers the columns both sides share once: %s', async (text, expected) => {
+    const options = await labels(text);
+    expect(options.map((option) => option.label).sort()).toEqual(expected);
   });
 
   it('offers the columns of a CTE and of a derived table', async () => {

@@ -127,14 +127,14 @@ export function analyzeCompletion(rawText: string, cursor: number): CompletionAn
   let branch: CommonEntityContext | null = null;
   if (queryResults.length >= 2) {
     for (const result of queryResults) {
-      const spec = records.branches.get(result.position.startIndex)?.specStart ?? result.position.startIndex;
-      if (spec <= W) branch = result;
+      const opens = records.branches.get(result.position.startIndex)?.queryStart ?? result.position.startIndex;
+      if (opens <= W) branch = result;
     }
   }
   const selectList = branch ?? queryResults[0] ?? null;
   const lastSemicolon = [...before].reverse().find((token) => token.text === ';');
   const statementStart = statement?.position.startIndex ?? (lastSemicolon ? lastSemicolon.end : 0);
-  const branchStart = branch ? (records.branches.get(branch.position.startIndex)?.specStart ?? statementStart) : statementStart;
+  const branchStart = branch ? (records.branches.get(branch.position.startIndex)?.queryStart ?? statementStart) : statementStart;
 
   let unionOrder = false;
   if (branch && prev) {

@@ -192,3 +192,27 @@ describe('completion options over a shop schema', () => {
     expect((await newer)?.options[0]?.label).toBe('orders');
   });
 });
+
+describe('any caret position', () => {
+  const script = [
+    "WITH r AS (SELECT o.id, o.total FROM orders o WHERE o.status = 'paid')",
+    'SELECT u.name, r.total, `i`.qty FROM users u JOIN r ON r.id = u.id',
+    'LEFT JOIN order_items i USING (tenant_id) WHERE u.email LIKE "%x" -- note',
+    'GROUP BY u.name ORDER BY 2 DESC LIMIT 5;',
+    'INSERT INTO orders (id, total) VALUES (1, 2.5);',
+    'UPDATE users SET name = /* who */ `name` WHERE id IN (SELECT user_id FROM orders);',
+    'SELECT 😀 FROM (SELECT * FROM users) d NATURAL JOIN categories',
+  ].join('\n');
+
+  it('yields an answer or nothing, never an error', async () => {
+    const broken: number[] = [];
+    for (let caret = 0; caret <= script.length; caret += 3) {
+      try {
+        await shop.complete(script.slice(0, caret) + '|' + script.slice(caret), { explicit: true });
+      } catch {
+        broken.push(caret);
+      }
+    }
+    expect(broken).toEqual([]);
+  }, 120_000);
+});

@@ -119,6 +119,17 @@ describe('completion options over a shop schema', () => {
     expect(number.find((option) => option.label === '0')).toMatchObject({ apply: '${1:value}' });
     const bit = await labels('SELECT * FROM orders WHERE paid = |');
     expect(bit.map((option) => option.label)).toEqual(expect.arrayContaining(['TRUE', 'FALSE']));
+    // created_by is text in tags and a number in posts: the qualifier picks the table.
+    const join = 'SELECT * FROM tags t JOIN posts p ON t.id = p.tag_id WHERE';
+    const byQualifier = async (qualifier: string) =>
+      (await labels(`${join} ${qualifier}.created_by = |`)).filter((option) => option.type === 'snippet').map((option) => option.label);
+    shop.setDatabase('tags_db');
+    try {
+      expect(await byQualifier('t')).toEqual(["''"]);
+      expect(await byQualifier('p')).toEqual(['0']);
+    } finally {
+      shop.setDatabase('shop');
+    }
   });
 
   it('lists INSERT columns not yet written, and the whole list while none is', async () => {

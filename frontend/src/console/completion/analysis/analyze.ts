@@ -315,7 +315,11 @@ export function analyzeCompletion(rawText: string, cursor: number): CompletionAn
     .filter((name): name is string => !!name && !name.includes(SENTINEL));
 
   let comparisonLeftColumn: string | null = null;
-  if (prev?.text === '=' && before.length >= 2) comparisonLeftColumn = identifiers(before[before.length - 2]!.text).pop() ?? null;
+  let comparisonLeftQualifier: string | null = null;
+  if (prev?.text === '=' && before.length >= 2) {
+    comparisonLeftColumn = identifiers(before[before.length - 2]!.text).pop() ?? null;
+    if (before[before.length - 3]?.text === '.' && before.length >= 4) comparisonLeftQualifier = unquoteIdentifier(before[before.length - 4]!.text);
+  }
 
   const firstOwn = sources[0];
   const target = firstOwn ? { table: firstOwn.name, ...(firstOwn.schema ? { schema: firstOwn.schema } : {}) } : null;
@@ -360,6 +364,7 @@ export function analyzeCompletion(rawText: string, cursor: number): CompletionAn
     isGroupBy: walk.clause === 'GROUP',
     nonAggregatedSelectColumns,
     comparisonLeftColumn,
+    comparisonLeftQualifier,
     onStar: star && !starBlocked,
     selectListColumnContext: walk.clause === 'SELECT' && COLUMNS,
     preferredKeywords: [],

@@ -444,7 +444,10 @@ function typedValues(inputs: OptionInputs, word: string): CompletionOption[] {
   ];
   const left = x.comparisonLeftColumn!.toLowerCase();
   let type: string | undefined;
-  for (const source of x.referencedTables) {
+  const qualifier = x.comparisonLeftQualifier?.toLowerCase();
+  const named = (source: SourceRecord) =>
+    !qualifier || [source.alias, source.name, source.schema].some((name) => name?.toLowerCase() === qualifier);
+  for (const source of x.referencedTables.filter(named)) {
     const column = (inputs.columnsOf(source) ?? []).find((item) => item.name.toLowerCase() === left);
     if (column) {
       type = column.dataType.toLowerCase();

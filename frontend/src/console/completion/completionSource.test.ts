@@ -119,6 +119,17 @@ describe('completion options over a shop schema', () => {
     expect(number.find((option) => option.label === '0')).toMatchObject({ apply: '${1:value}' });
     const bit = await labels('SELECT * FROM orders WHERE paid = |');
     expect(bit.map((option) => option.label)).toEqual(expect.arrayContaining(['TRUE', 'FALSE']));
+    // created_by is text in tags and a number in posts: the qualifier picks the table.
+    const join = 'SELECT * FROM tags t JOIN posts p ON t.id = p.tag_id WHERE';
+    const byQualifier = async (qualifier: string) =>
+      (await labels(`${join} ${qualifier}.created_by = |`)).filter((option) => option.type === 'snippet').map((option) => option.label);
+    shop.setDatabase('tags_db');
+    try {
+      expect(await byQualifier('t')).toEqual(["''"]);
+      expect(await byQualifier('p')).toEqual(['0']);
+    } finally {
+      shop.setDatabase('shop');
+    }
   });
 
   it('lists INSERT columns not yet written, and the whole list while none is', async () => {
@@ -129,9 +140,15 @@ describe('completion options over a shop schema', () => {
     expect(columns.sort()).toEqual(['paid', 'status', 'tenant_id', 'total']);
   });
 
-  it('offers USING columns both sides share and not yet listed', async () => {
-    const options = await labels('SELECT * FROM orders o JOIN order_items i USING (id, |');
-    expect(options.map((option) => option.label)).toEqual(['tenant_id']);
+  it.each([
+    ['SELECT * FROM orders o JOIN order_items i USING (id, |', ['tenant_id']],
+    // Merged by the earlier USING, tenant_id counts once on the left; id is on both tables there.
+    ['SELECT * FROM orders o JOIN order_items i USING (tenant_id) JOIN users u USING (|', ['tenant_id']],
+    // A NATURAL join merges every shared column, so id becomes unique on the left.
+    ['SELECT * FROM orders o NATURAL JOIN order_items i JOIN users u USING (|', ['id', 'tenant_id']],
+  ])('USING offers the columns both sides share once: %s', async (text, expected) => {
+    const options = await labels(text);
+    expect(options.map((option) => option.label).sort()).toEqual(expected);
   });
 
   it('offers the columns of a CTE and of a derived table', async () => {
@@ -185,4 +202,28 @@ describe('completion options over a shop schema', () => {
     expect(await older).toBeNull();
     expect((await newer)?.options[0]?.label).toBe('orders');
   });
+});
+
+describe('any caret position', () => {
+  const script = [
+    "WITH r AS (SELECT o.id, o.total FROM orders o WHERE o.status = 'paid')",
+    'SELECT u.name, r.total, `i`.qty FROM users u JOIN r ON r.id = u.id',
+    'LEFT JOIN order_items i USING (tenant_id) WHERE u.email LIKE "%x" -- note',
+    'GROUP BY u.name ORDER BY 2 DESC LIMIT 5;',
+    'INSERT INTO orders (id, total) VALUES (1, 2.5);',
+    'UPDATE users SET name = /* who */ `name` WHERE id IN (SELECT user_id FROM orders);',
+    'SELECT 😀 FROM (SELECT * FROM users) d NATURAL JOIN categories',
+  ].join('\n');
+
+  it('yields an answer or nothing, never an error', async () => {
+    const broken: number[] = [];
+    for (let caret = 0; caret <= script.length; caret += 3) {
+      try {
+        await shop.complete(script.slice(0, caret) + '|' + script.slice(caret), { explicit: true });
+      } catch {
+        broken.push(caret);
+      }
+    }
+    expect(broken).toEqual([]);
+  }, 120_000);
 });

@@ -66,6 +66,10 @@ describe('completion analysis', () => {
       context: { suggestJoinConditions: true, joinTables: [{ name: 'a' }, { name: 'b' }, { name: 'c' }], joinRightTableCount: 1 },
     },
     {
+      text: 'SELECT * FROM a, b JOIN c ON |',
+      context: { suggestJoinConditions: true, joinTables: [{ name: 'b' }, { name: 'c' }], joinRightTableCount: 1 },
+    },
+    {
       text: 'SELECT id FROM a UNION SELECT id FROM b ORDER BY |',
       context: { selectOutputOnly: true },
       sources: [{ name: '', virtual: true, projection: ['id'] }],
@@ -131,6 +135,11 @@ describe('completion analysis', () => {
     {
       text: 'SELECT 1; SELECT | FROM second_table',
       sources: [{ name: 'second_table' }],
+    },
+    {
+      text: 'WITH x AS (SELECT 1 AS one) SELECT * FROM x;\nSELECT | FROM t',
+      sources: [{ name: 't', virtual: false }],
+      cteNames: [],
     },
     {
       text: 'SELECT 😀, | FROM t',

@@ -127,14 +127,14 @@ export function analyzeCompletion(rawText: string, cursor: number): CompletionAn
   let branch: CommonEntityContext | null = null;
   if (queryResults.length >= 2) {
     for (const result of queryResults) {
-      const spec = records.branches.get(result.position.startIndex)?.specStart ?? result.position.startIndex;
-      if (spec <= W) branch = result;
+      const opens = records.branches.get(result.position.startIndex)?.queryStart ?? result.position.startIndex;
+      if (opens <= W) branch = result;
     }
   }
   const selectList = branch ?? queryResults[0] ?? null;
   const lastSemicolon = [...before].reverse().find((token) => token.text === ';');
   const statementStart = statement?.position.startIndex ?? (lastSemicolon ? lastSemicolon.end : 0);
-  const branchStart = branch ? (records.branches.get(branch.position.startIndex)?.specStart ?? statementStart) : statementStart;
+  const branchStart = branch ? (records.branches.get(branch.position.startIndex)?.queryStart ?? statementStart) : statementStart;
 
   let unionOrder = false;
   if (branch && prev) {
@@ -315,7 +315,11 @@ export function analyzeCompletion(rawText: string, cursor: number): CompletionAn
     .filter((name): name is string => !!name && !name.includes(SENTINEL));
 
   let comparisonLeftColumn: string | null = null;
-  if (prev?.text === '=' && before.length >= 2) comparisonLeftColumn = identifiers(before[before.length - 2]!.text).pop() ?? null;
+  let comparisonLeftQualifier: string | null = null;
+  if (prev?.text === '=' && before.length >= 2) {
+    comparisonLeftColumn = identifiers(before[before.length - 2]!.text).pop() ?? null;
+    if (before[before.length - 3]?.text === '.' && before.length >= 4) comparisonLeftQualifier = unquoteIdentifier(before[before.length - 4]!.text);
+  }
 
   const firstOwn = sources[0];
   const target = firstOwn ? { table: firstOwn.name, ...(firstOwn.schema ? { schema: firstOwn.schema } : {}) } : null;
@@ -360,6 +364,7 @@ export function analyzeCompletion(rawText: string, cursor: number): CompletionAn
     isGroupBy: walk.clause === 'GROUP',
     nonAggregatedSelectColumns,
     comparisonLeftColumn,
+    comparisonLeftQualifier,
     onStar: star && !starBlocked,
     selectListColumnContext: walk.clause === 'SELECT' && COLUMNS,
     preferredKeywords: [],

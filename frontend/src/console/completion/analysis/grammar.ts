@@ -60,7 +60,7 @@ export interface NaturalJoin {
 }
 
 export interface SelectBranch {
-  specStart: number;
+  queryStart: number;
   from: Range | null;
 }
 
@@ -171,7 +171,7 @@ class RecordingCollector extends MySqlEntityCollector {
     const from = ctx.fromClause();
     if (!elements) return;
     this.records.branches.set(startOf(elements), {
-      specStart: startOf(ctx),
+      queryStart: startOf(ctx),
       from: from && from.start ? { start: startOf(from), end: endOf(from) } : null,
     });
   }

@@ -53,6 +53,8 @@ export interface CompletionContext {
   isGroupBy: boolean;
   nonAggregatedSelectColumns: string[];
   comparisonLeftColumn: string | null;
+  /** What qualifies that column when it is written as alias.column or table.column. */
+  comparisonLeftQualifier: string | null;
   onStar: boolean;
   selectListColumnContext: boolean;
   preferredKeywords: string[];

@@ -21,14 +21,27 @@ import { completionTheme } from './completionTheme.ts';
 import { toEditorResult } from './toEditorResult.ts';
 
 let started = false;
-const WARM_UP_SQL = 'SELECT a.id FROM t a JOIN u b ON a.id = b.t_id WHERE ';
+/** Performance entries the browser bench reads. */
+export const WARM_UP_MEASURE = 'pellory:completion-warm-up';
+export const REQUEST_MEASURE = 'pellory:completion';
+// The parser learns each kind of statement on its first parse; these cover the usual ones.
+const WARM_UP: [sql: string, caret: number][] = [
+  'SELECT a.id, COUNT(*) AS n FROM t a JOIN u b ON a.id = b.t_id WHERE a.x = 1 AND b. GROUP BY a.id ORDER BY n DESC LIMIT 10',
+  'WITH c AS (SELECT id FROM t) SELECT c. FROM c LEFT JOIN (SELECT * FROM u) d ON d.id = c.id',
+  'INSERT INTO t (a, ) VALUES (1, 2)',
+  "UPDATE t SET a = 1 WHERE b = 'x'",
+].map((sql) => [sql, sql.includes('. ') ? sql.indexOf('. ') + 1 : sql.includes(', )') ? sql.indexOf(', )') + 2 : sql.length]);
 
 export function completionExtension(context: EditorExtensionContext): Extension {
   if (!started) {
     started = true;
     void useSnippetStore.getState().load();
     // The parser's first run is by far its slowest; do it before the user's first keystroke.
-    void requestCompletionAnalysis({}, WARM_UP_SQL, WARM_UP_SQL.length);
+    const start = performance.now();
+    void (async () => {
+      for (const [sql, caret] of WARM_UP) await requestCompletionAnalysis(WARM_UP, sql, caret);
+      performance.measure(WARM_UP_MEASURE, { start });
+    })();
   }
   const tables = () => tablesStores.get(context.projectId).getState();
   const source = createCompletionSource({
@@ -42,12 +55,14 @@ export function completionExtension(context: EditorExtensionContext): Extension 
     texts: catalogueTexts,
   });
   const editorSource = async (ctx: CompletionContext) => {
+    const start = performance.now();
     const answer = await source({
       text: ctx.state.doc.toString(),
       caret: ctx.pos,
       explicit: ctx.explicit,
       isAborted: () => ctx.aborted,
     });
+    if (answer) performance.measure(REQUEST_MEASURE, { start });
     return answer ? toEditorResult(answer) : null;
   };
   // When the workspace reloads a database's table list, what completion knows of it is stale too.

@@ -352,14 +352,15 @@ function columnOptions(inputs: OptionInputs, word: string, prefixSources: Set<So
     let detail = column.dataType ? `${table}  [${column.dataType}]` : table;
     if (column.nullable === false) detail += `  ${texts('completion.detail.notNull')}`;
     if (column.comment) detail += `  -- ${column.comment}`;
-    const info = [`${reference}.${column.name}`, texts('completion.info.type', { type: column.dataType })];
+    const info = [`${reference}.${column.name}`];
+    if (column.dataType) info.push(texts('completion.info.type', { type: column.dataType }));
     if (column.nullable !== undefined) info.push(texts(column.nullable ? 'completion.info.nullableYes' : 'completion.info.nullableNo'));
     if (column.comment) info.push(texts('completion.info.comment', { comment: column.comment }));
     out.push({
       label,
       type: 'column',
       detail,
-      info: info.join('\n'),
+      ...(info.length >= 2 ? { info: info.join('\n') } : {}),
       apply: dotted ? `${quotePath(reference)}.${quoteIdentifier(column.name)}` : quoteIdentifier(column.name),
       boost: matchScore(label, word) + (isIdLike(column.name) ? 500 : 0) + (hasContext ? 2000 : 0) + (isPrefixSource ? 1000 : 0),
     });
@@ -443,7 +444,10 @@ function typedValues(inputs: OptionInputs, word: string): CompletionOption[] {
   ];
   const left = x.comparisonLeftColumn!.toLowerCase();
   let type: string | undefined;
-  for (const source of x.referencedTables) {
+  const qualifier = x.comparisonLeftQualifier?.toLowerCase();
+  const named = (source: SourceRecord) =>
+    !qualifier || [source.alias, source.name, source.schema].some((name) => name?.toLowerCase() === qualifier);
+  for (const source of x.referencedTables.filter(named)) {
     const column = (inputs.columnsOf(source) ?? []).find((item) => item.name.toLowerCase() === left);
     if (column) {
       type = column.dataType.toLowerCase();

@@ -43,6 +43,7 @@ export const SHOP: Record<string, Record<string, Column[]>> = {
       ['id', 'int(11)', 'NO'],
       ['parent_id', 'int(11)', 'YES'],
       ['label', 'varchar(50)', 'NO'],
+      ['created_by', 'varchar(40)', 'YES'],
     ],
     posts: [
       ['id', 'bigint(20)', 'NO'],

@@ -80,6 +80,8 @@ async function openConsoleOn(page: Page, backendUrl: string): Promise<string> {
   ]);
   await page.evaluate((connections) => window.__pellory.StorageService.SaveConnections(connections), [savedConnection()]);
   await openApp(page, backendUrl);
+  // The grid draws on a canvas; its table rendering lets the test read the cells.
+  await page.evaluate(() => window.__pellory.settings.getState().setGridRenderMode('dom'));
   await page.getByTestId('connection-row').filter({ hasText: CONNECTION_NAME }).first().click();
   await page.getByTestId('database-row').filter({ hasText: new RegExp(`^${database}$`) }).click();
   await expect(page.getByTestId('workspace')).toBeVisible();
@@ -128,7 +130,7 @@ test.describe('completion', () => {
     await choose(page, 'Enter');
     await expect.poll(() => editorText(page)).toBe('SELECT u.name, o.total FROM users u JOIN orders o ON `o`.`user_id` = `u`.`id`');
     await page.keyboard.press('Control+Enter');
-    await expect(page.getByTestId('result-table')).toContainText('Bob');
+    await expect(page.getByTestId('data-grid')).toContainText('Bob');
     expect(await logged(page, 'SELECT u.name, o.total FROM users u JOIN orders o ON `o`.`user_id` = `u`.`id`%')).toHaveLength(1);
     // The metadata came from the server: the column lists of both tables.
     for (const table of ['users', 'orders']) {
@@ -170,7 +172,7 @@ test.describe('completion', () => {
     await choose(page, 'Enter');
     await expect.poll(() => editorText(page)).toBe('SELECT `id`, `name`, `email`, `manager_id` FROM users WHERE id = 2');
     await page.keyboard.press('Control+Enter');
-    await expect(page.getByTestId('result-table')).toContainText('Bob');
+    await expect(page.getByTestId('data-grid')).toContainText('Bob');
     expect(await logged(page, 'SELECT `id`, `name`, `email`, `manager_id` FROM users WHERE id = 2%')).toHaveLength(1);
   });
 
@@ -184,6 +186,6 @@ test.describe('completion', () => {
     await page.keyboard.insertText('users');
     await expect.poll(() => editorText(page)).toBe('SELECT *\nFROM users\nLIMIT 100;');
     await page.keyboard.press('Control+Enter');
-    await expect(page.getByTestId('result-table')).toContainText('Ada');
+    await expect(page.getByTestId('data-grid')).toContainText('Ada');
   });
 });

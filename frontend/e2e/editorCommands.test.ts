@@ -241,6 +241,8 @@ async function openConsole(page: Page, url: string) {
   await openApp(page, url);
   await runSql(page, ["SET GLOBAL log_output = 'TABLE'", 'SET GLOBAL general_log = 1']);
   await openProject(page, url, server('PELLORY_TEST_MYSQL_DATABASE'));
+  // The grid draws on a canvas; its table rendering lets the test read the cells.
+  await page.evaluate(() => window.__pellory.settings.getState().setGridRenderMode('dom'));
   await page.keyboard.press('Control+t');
   await expect(page.locator('.console-editor .cm-content')).toBeFocused();
 }
@@ -286,7 +288,7 @@ test.describe('console commands', () => {
 
     // The formatted text is still the selection: Run sends it, not the statement under the caret.
     await page.keyboard.press('Control+Enter');
-    await expect(page.getByTestId('result-table')).toContainText(tag);
+    await expect(page.getByTestId('data-grid')).toContainText(tag);
     const logged = await loggedWith(page, tag);
     expect(logged).toHaveLength(1);
     expect(logged[0]?.startsWith(pretty)).toBe(true);

@@ -166,6 +166,12 @@ test.describe('settings dialog', () => {
     await editor.getByTestId('snippet-description').fill('Answer probe');
     await editor.locator('.cm-content').click();
     await page.keyboard.insertText('SELECT 42 AS ${1:answer};');
+    mkdirSync(SHOTS, { recursive: true });
+    for (const mode of ['light', 'dark'] as const) {
+      await page.evaluate((themeMode) => window.__pellory.settings.getState().setThemeMode(themeMode), mode);
+      await expect(page.locator('html')).toHaveClass(mode === 'dark' ? /\bdark\b/ : /^(?!.*\bdark\b)/);
+      await page.screenshot({ path: `${SHOTS}/snippet-editor-${mode}.png` });
+    }
     await editor.getByTestId('snippet-save').click();
     await expect(editor).toHaveCount(0);
     await page.getByTestId('snippet-search').fill(prefix.toUpperCase());

@@ -20,17 +20,18 @@ test.describe('shell around the sidebar', () => {
     await openDatabase(page, backend.url, server('PELLORY_TEST_MYSQL_DATABASE'));
     for (const button of ['open-settings', 'open-guide']) {
       await page.getByTestId(button).click();
-      await expect(page.getByTestId('settings-placeholder')).toBeVisible();
-      await page.getByTestId('settings-placeholder-close').click();
-      await expect(page.getByTestId('settings-placeholder')).toHaveCount(0);
+      await expect(page.getByTestId('settings-dialog')).toBeVisible();
+      await page.getByTestId('settings-close').click();
+      await expect(page.getByTestId('settings-dialog')).toHaveCount(0);
     }
     await page.keyboard.press('Control+t');
     await page.keyboard.press('Control+t');
     await expect(page.getByTestId('workspace-tab')).toHaveText(['Untitled-1.sql', 'Untitled-2.sql']);
     await page.keyboard.press('Control+1');
     await expect(activeTab(page)).toHaveText('Untitled-1.sql');
-    // Escape closes the placeholder as well, and the shortcuts still answer.
+    // Escape closes the dialog as well, and the shortcuts still answer.
     await page.getByTestId('open-settings').click();
+    await expect(page.getByTestId('settings-dialog')).toBeVisible();
     await page.keyboard.press('Escape');
     await page.keyboard.press('Control+w');
     await expect(page.getByTestId('workspace-tab')).toHaveText(['Untitled-2.sql']);

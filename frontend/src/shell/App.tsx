@@ -5,9 +5,9 @@ import { DialogHost } from '../ui/DialogHost.tsx';
 import { PathDialogHost } from '../ui/PathDialog.tsx';
 import { Toast } from '../ui/toast.ts';
 import { Tooltip } from '../ui/Tooltip.tsx';
+import { SettingsDialogHost } from '../settingsDialog/SettingsDialogHost.tsx';
 import { ConnectionDialog } from './connections/ConnectionDialog.tsx';
 import { ConnectionsPane } from './connections/ConnectionsPane.tsx';
-import { SettingsPlaceholder } from './settings/SettingsPlaceholder.tsx';
 import { ChromeToolbar } from './workspace/ChromeToolbar.tsx';
 import { SidebarIcon } from './workspace/icons.tsx';
 import { ProjectTabStrip } from './workspace/ProjectTabStrip.tsx';
@@ -93,7 +93,7 @@ export function App() {
         {activeProject ? <Workspace key={activeProject.id} project={activeProject} /> : <WelcomeScreen />}
       </main>
       <ConnectionDialog />
-      <SettingsPlaceholder />
+      <SettingsDialogHost />
       <DialogHost />
       <ContextMenuHost />
       <PathDialogHost />

@@ -1,47 +1,46 @@
-import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { UpdateService } from '../../bridge/methods.ts';
+import { useUpdateStore } from '../../settingsDialog/updateStore.ts';
 import { useSettingsStore } from '../settings/settingsStore.ts';
 import { showToast } from '../../ui/toast.ts';
 import { Tooltip } from '../../ui/Tooltip.tsx';
 import { UpdateIcon } from './icons.tsx';
 
-type Status = { kind: 'idle' } | { kind: 'checking' } | { kind: 'available'; version: string };
-
 const stripV = (version: string) => version.replace(/^v/i, '');
 
-/** Checks for updates on demand; once one is known, a click opens the About page. */
+/** Follows the window's update state (shared with the About tab): checks on demand, else opens About. */
 export function UpdateButton() {
   const { t } = useTranslation();
-  const [status, setStatus] = useState<Status>({ kind: 'idle' });
+  const status = useUpdateStore((state) => state.status);
+  const info = useUpdateStore((state) => state.updateInfo);
+  const downloadStatus = useUpdateStore((state) => state.downloadStatus);
+  const percent = useUpdateStore((state) => state.downloadProgress);
+  const checkForUpdates = useUpdateStore((state) => state.checkForUpdates);
   const openSettingsModal = useSettingsStore((state) => state.openSettingsModal);
 
-  const label =
-    status.kind === 'checking'
-      ? t('chrome.checkingForUpdates')
-      : status.kind === 'available'
-        ? `${t('chrome.updateAvailable')}: v${status.version}`
-        : t('chrome.checkForUpdates');
+  const downloading = downloadStatus === 'downloading';
+  const downloaded = downloadStatus === 'completed';
+  const available = status === 'available' && info !== null;
+  const checking = status === 'checking';
+  const label = downloading
+    ? `${t('chrome.downloadingUpdate')} (${Math.floor(percent)}%)`
+    : downloaded
+      ? t('chrome.updateDownloaded')
+      : available
+        ? `${t('chrome.updateAvailable')}: v${stripV(info.latestVersion)}`
+        : checking
+          ? t('chrome.checkingForUpdates')
+          : t('chrome.checkForUpdates');
 
   const onClick = async () => {
-    if (status.kind === 'checking') return;
-    if (status.kind === 'available') return openSettingsModal('about');
-    setStatus({ kind: 'checking' });
-    try {
-      const info = await UpdateService.CheckForUpdates(true);
-      if (info.updateAvailable) {
-        const version = stripV(info.latestVersion);
-        setStatus({ kind: 'available', version });
-        showToast(`${t('chrome.updateAvailable')}: v${version}`);
-        openSettingsModal('about');
-      } else {
-        setStatus({ kind: 'idle' });
-        showToast(`${t('chrome.latestVersion')} (v${stripV(info.currentVersion)})`);
-      }
-    } catch (error) {
-      console.error('Failed to check for updates', error);
-      setStatus({ kind: 'idle' });
-      showToast(t('chrome.updateCheckFailed'));
+    if (checking) return;
+    if (available || downloading || downloaded) return openSettingsModal('about');
+    const answer = await checkForUpdates(true);
+    if (!answer) return showToast(t('chrome.updateCheckFailed'));
+    if (answer.updateAvailable) {
+      showToast(`${t('chrome.updateAvailable')}: v${stripV(answer.latestVersion)}`);
+      openSettingsModal('about');
+    } else {
+      showToast(`${t('chrome.latestVersion')} (v${stripV(answer.currentVersion)})`);
     }
   };
 
@@ -49,14 +48,14 @@ export function UpdateButton() {
     <Tooltip content={label}>
       <button
         type="button"
-        className={`chrome-button update-button${status.kind === 'checking' ? ' is-spinning' : ''}`}
+        className={`chrome-button update-button${checking || downloading ? ' is-spinning' : ''}`}
         aria-label={label}
-        aria-busy={status.kind === 'checking'}
+        aria-busy={checking}
         data-testid="update-button"
         onClick={() => void onClick()}
       >
         <UpdateIcon />
-        {status.kind === 'available' && <span className="update-dot" aria-hidden="true" />}
+        {(available || downloaded) && <span className="update-dot" aria-hidden="true" />}
       </button>
     </Tooltip>
   );

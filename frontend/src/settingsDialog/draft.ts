@@ -2,7 +2,7 @@
 // Numbers are kept as typed text until "Apply and close", which normalises them.
 
 import type { Language } from '../i18n/languages.ts';
-import type { ColumnWidthDensity, ColumnWidthMode, GridRenderMode, SettingsRecord } from '../shell/settings/settingsRecord.ts';
+import { SETTINGS_KEYS, type ColumnWidthDensity, type ColumnWidthMode, type GridRenderMode, type SettingsRecord } from '../shell/settings/settingsRecord.ts';
 import type { SettingsState } from '../shell/settings/settingsStore.ts';
 import type { EditorThemeId } from '../shell/theme/editorThemes.ts';
 import type { PaletteId, ThemeMode } from '../shell/theme/palettes.ts';
@@ -92,20 +92,8 @@ export function normalizeDraft(draft: SettingsDraft, stored: StoredFields): Stor
   };
 }
 
-const FIELDS = [
-  'locale',
-  'defaultDisplayLimit',
-  'themeMode',
-  'themePalette',
-  'editorTheme',
-  'uiFontFamily',
-  'editorFontFamily',
-  'editorFontSize',
-  'uiScale',
-  'gridRenderMode',
-  'columnWidthDensity',
-  'columnWidthMode',
-] as const satisfies readonly (keyof StoredFields)[];
+// Every stored field but the shortcuts, which the dialog applies at once.
+const FIELDS = SETTINGS_KEYS.filter((key): key is Exclude<(typeof SETTINGS_KEYS)[number], 'shortcuts'> => key !== 'shortcuts');
 
 export function draftDiffers(draft: SettingsDraft, stored: StoredFields): boolean {
   const next = normalizeDraft(draft, stored);

@@ -184,5 +184,5 @@ export function CodeView({
     view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text }, selection: { anchor: head } });
   }, [text]);
 
-  return <div ref={host} className={`code-view${className ? ` ${className}` : ''}`} style={{ height }} data-testid={testId} />;
+  return <div ref={host} className={`code-view${className ? ` ${className}` : ''}`} style={{ height }} data-testid={testId} data-native-clipboard="" />;
 }

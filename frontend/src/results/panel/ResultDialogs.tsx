@@ -5,8 +5,8 @@ import { useTranslation } from 'react-i18next';
 import type { QueryResult } from '../../bridge/records.ts';
 import { DBService } from '../../bridge/methods.ts';
 import { matchesShortcut, useShortcut } from '../../shell/shortcuts/index.ts';
+import { CodeView } from '../../console/codeView/index.ts';
 import { cellDetailsText } from './cellDetailsText.ts';
-import { CodeView } from './CodeView.tsx';
 import { resultDialogStores, type CellViewMode } from './dialogStore.ts';
 import { buildFullValueQuery } from './fullValue.ts';
 import { rowDataText } from './rowDataText.ts';
@@ -154,7 +154,7 @@ function CellDetailsDialog({ projectId, runQuery }: { projectId: string; runQuer
           </button>
         </div>
       )}
-      <CodeView text={text} json={mode === 'json'} testId="cell-details-text" />
+      <CodeView text={text} language={mode === 'json' ? 'json' : 'text'} foldGutter wordWrap className="results-code-view" testId="cell-details-text" />
     </Modal>
   );
 }
@@ -179,7 +179,7 @@ function RowDataDialog({ projectId }: { projectId: string }) {
         }
       }}
     >
-      <CodeView text={rowDataText(request.rowData, request.columnTypes)} json autoFocus testId="row-data-text" />
+      <CodeView text={rowDataText(request.rowData, request.columnTypes)} language="json" foldGutter wordWrap autoFocus className="results-code-view" testId="row-data-text" />
     </Modal>
   );
 }

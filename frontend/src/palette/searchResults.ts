@@ -27,6 +27,32 @@ export const SERVER_DATABASE_BONUS = 12;
 export const OWN_CONNECTION_BONUS = 8;
 export const CONNECTION_BONUS = 80;
 
+// Lower-cased names, kept across keystrokes: most candidates fail the cheap containment check
+// and never reach the scoring.
+const LOWER_CACHE_LIMIT = 100_000;
+const lowerCache = new Map<string, string>();
+
+function lower(name: string): string {
+  let cached = lowerCache.get(name);
+  if (cached === undefined) {
+    if (lowerCache.size >= LOWER_CACHE_LIMIT) lowerCache.clear();
+    cached = name.toLowerCase();
+    lowerCache.set(name, cached);
+  }
+  return cached;
+}
+
+function mayMatch(name: string, tokens: readonly string[]): boolean {
+  const text = lower(name);
+  for (const token of tokens) if (!text.includes(token)) return false;
+  return true;
+}
+
+/** The names holding every token, in their order. */
+function candidates(names: readonly string[], tokens: readonly string[]): string[] {
+  return names.filter((name) => mayMatch(name, tokens));
+}
+
 /** Searches run once the tokens hold at least two characters together. */
 export function searchable(tokens: readonly string[]): boolean {
   return tokens.join('').length >= MIN_QUERY_CHARS;
@@ -91,6 +117,7 @@ function knownDatabaseResults(
 ): void {
   const schema = connectionDisplayName(connection);
   for (const name of knownDatabaseNames(connection, cached)) {
+    if (!mayMatch(name, tokens)) continue;
     const match = matchScore(name, tokens);
     if (!match) continue;
     const color = connection.color || fallbackColor;
@@ -131,7 +158,7 @@ export function searchWorkspace(input: WorkspaceSearchInput): SearchResult[] {
   const { project } = input;
   const databases = new DatabaseCollector();
   const ownColor = input.connections.find((conn) => conn.id === project.connectionId)?.color || project.color;
-  for (const name of rankMatches(input.serverDatabases, tokens, (db) => db).slice(0, SERVER_DATABASE_CAP)) {
+  for (const name of rankMatches(candidates(input.serverDatabases, tokens), tokens, (db) => db).slice(0, SERVER_DATABASE_CAP)) {
     databases.add({
       type: 'database',
       name,
@@ -149,13 +176,14 @@ export function searchWorkspace(input: WorkspaceSearchInput): SearchResult[] {
 
   const scripts: SearchResult[] = [];
   for (const script of input.scripts) {
+    if (!mayMatch(script.name, tokens)) continue;
     const match = matchScore(script.name, tokens);
     if (match) scripts.push({ type: 'script', name: script.name, schema: script.folderPath, parent: script.id, score: match.score });
   }
   scripts.sort((a, b) => b.score - a.score || collator.compare(a.name, b.name));
 
   // Best matches first, so an exact name is never cut off by the cap.
-  const tables = rankMatches(input.tables, tokens, (table) => table)
+  const tables = rankMatches(candidates(input.tables, tokens), tokens, (table) => table)
     .slice(0, TABLE_CAP)
     .map<SearchResult>((name) => ({
       type: 'table',

@@ -3,6 +3,7 @@
 // saved connection, and the column jump scrolling a wide result.
 
 import type { Page } from '@playwright/test';
+import type { ConnectionConfig } from '../src/bridge/records.ts';
 import { newConnectionDraft } from '../src/shell/connections/connectionRecord.ts';
 import { expect, server, test } from './backend.ts';
 import { openApp } from './pageApi.ts';
@@ -11,6 +12,24 @@ import { database, loggedStatements, openProject, openTableTab, runSql, startGen
 const palette = (page: Page) => page.getByRole('dialog', { name: 'Search databases / scripts / tables' });
 const columnJump = (page: Page) => page.getByRole('dialog', { name: 'Jump to column' });
 const nextFrame = (page: Page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+
+/** Opens the app with one saved connection to the test server (no project open). */
+async function openWithConnection(page: Page, url: string, name: string, extra: Partial<ConnectionConfig> = {}): Promise<ConnectionConfig> {
+  await openApp(page, url);
+  const saved: ConnectionConfig = {
+    ...newConnectionDraft(name),
+    id: `17000000${Math.floor(Math.random() * 1e5)}`,
+    host: server('PELLORY_TEST_MYSQL_HOST'),
+    port: server('PELLORY_TEST_MYSQL_PORT'),
+    user: server('PELLORY_TEST_MYSQL_USER'),
+    password: server('PELLORY_TEST_MYSQL_PASSWORD'),
+    dbname: database(),
+    ...extra,
+  };
+  await page.evaluate((list) => window.__pellory.StorageService.SaveConnections(list), [saved]);
+  await openApp(page, url);
+  return saved;
+}
 
 async function shoot(page: Page, name: string): Promise<void> {
   for (const mode of ['light', 'dark'] as const) {
@@ -88,18 +107,7 @@ test.describe('search palette', () => {
 
   test('Mod+O without a project finds a saved connection and opens its database', async ({ page, backend }) => {
     const name = `Palette conn ${Date.now().toString(36)}`;
-    await openApp(page, backend.url);
-    const saved = {
-      ...newConnectionDraft(name),
-      id: '1700000000888',
-      host: server('PELLORY_TEST_MYSQL_HOST'),
-      port: server('PELLORY_TEST_MYSQL_PORT'),
-      user: server('PELLORY_TEST_MYSQL_USER'),
-      password: server('PELLORY_TEST_MYSQL_PASSWORD'),
-      dbname: database(),
-    };
-    await page.evaluate((list) => window.__pellory.StorageService.SaveConnections(list), [saved]);
-    await openApp(page, backend.url);
+    const saved = await openWithConnection(page, backend.url, name);
 
     await page.keyboard.press('Control+O');
     const input = page.getByTestId('palette-input');
@@ -148,5 +156,42 @@ test.describe('search palette', () => {
     await expect(header).toBeVisible();
     const [box, view] = await Promise.all([header.boundingBox(), scroller.boundingBox()]);
     expect(box && view && box.x >= view.x && box.x + box.width <= view.x + view.width).toBe(true);
+  });
+
+  test('a database opens as another project; a failed opening keeps the palette', async ({ page, backend }) => {
+    const gone = `gone_${Date.now().toString(36)}`;
+    const saved = await openWithConnection(page, backend.url, `Palette db ${Date.now().toString(36)}`, { recentDatabases: { [gone]: 1 } });
+    await page.keyboard.press('Control+O');
+    await page.getByTestId('palette-input').fill(saved.name);
+    await page.getByTestId('palette-input').press('Enter');
+    await expect(page.locator('[data-testid="project-tab"][aria-selected="true"]')).toContainText(database());
+    await startGeneralLog(page);
+
+    // A recent database the server no longer has: the toast tells, the palette stays for another choice.
+    await page.keyboard.press('Control+O');
+    const input = page.getByTestId('palette-input');
+    await input.fill(gone);
+    const rows = page.getByTestId('palette-result');
+    await expect(rows).toHaveCount(1);
+    await expect(rows.first()).toHaveAttribute('data-type', 'database');
+    await expect(rows.first()).toContainText(saved.name);
+    await input.press('Enter');
+    await expect(page.getByTestId('toast').filter({ hasText: gone })).toBeVisible();
+    await expect(input).toBeEnabled();
+    await expect(palette(page)).toBeVisible();
+    await expect(rows).toHaveCount(1);
+
+    // A database the server lists opens as a second project of the same connection.
+    await input.fill('performance_sch');
+    await expect(rows.first()).toContainText('performance_schema');
+    await expect(rows.first()).toHaveAttribute('aria-selected', 'true');
+    await input.press('Enter');
+    await expect(palette(page)).toHaveCount(0);
+    await expect(page.locator('[data-testid="project-tab"][aria-selected="true"]')).toContainText('performance_schema');
+    await expect(page.getByTestId('project-tab')).toHaveCount(2);
+    const [connects = []] = await runSql(page, [
+      "SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE command_type IN ('Connect', 'Init DB') AND INSTR(CONVERT(argument USING utf8mb4), 'performance_schema') > 0",
+    ]);
+    expect(connects.length).toBeGreaterThan(0);
   });
 });

@@ -9,7 +9,7 @@ import { PALETTE_ATTRIBUTE } from './paletteTriggers.ts';
 import { usePointerIntent } from './pointerIntent.ts';
 import { SearchGuide } from './SearchGuide.tsx';
 import { SearchResultRow } from './SearchResultRow.tsx';
-import { endSession, setQuery, startSession } from './searchSession.ts';
+import { endSession, flushSearch, setQuery, startSession } from './searchSession.ts';
 import { openingKey, searchable, type SearchResult } from './searchResults.ts';
 
 function useStatusText(paletteKey: string): string {
@@ -72,6 +72,7 @@ export function SearchPalette({ paletteKey }: { paletteKey: string }) {
     if (moveBy(event)) return;
     if (event.key === 'Enter') {
       event.preventDefault();
+      flushSearch(paletteKey);
       const current = searchStateOf(paletteKey);
       open(current.results[current.selectedIndex]);
     }

@@ -74,6 +74,15 @@ export function setQuery(key: string, query: string): void {
   );
 }
 
+/** Enter pressed before the pause ended: the pending search runs now. */
+export function flushSearch(key: string): void {
+  const pending = timers.get(key);
+  if (!pending) return;
+  clearTimeout(pending);
+  timers.delete(key);
+  runSearch(key);
+}
+
 /** Called when a palette opens: loads what the search reads and fetches the server's databases anew. */
 export async function startSession(key: string): Promise<void> {
   if (key === NO_PROJECT) return;

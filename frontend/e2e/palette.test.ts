@@ -7,7 +7,7 @@ import type { ConnectionConfig } from '../src/bridge/records.ts';
 import { newConnectionDraft } from '../src/shell/connections/connectionRecord.ts';
 import { expect, server, test } from './backend.ts';
 import { openApp } from './pageApi.ts';
-import { database, loggedStatements, openProject, openTableTab, runSql, startGeneralLog, uniqueTable } from './tableTabSupport.ts';
+import { database, loggedStatements, openProject, openTableTab, projectId, runSql, startGeneralLog, uniqueTable } from './tableTabSupport.ts';
 
 const palette = (page: Page) => page.getByRole('dialog', { name: 'Search databases / scripts / tables' });
 const columnJump = (page: Page) => page.getByRole('dialog', { name: 'Jump to column' });
@@ -51,6 +51,17 @@ test.describe('search palette', () => {
     const table = uniqueTable('pal');
     await openApp(page, backend.url);
     await runSql(page, [`CREATE TABLE \`${table}\` (id INT PRIMARY KEY, label VARCHAR(20))`, `INSERT INTO \`${table}\` VALUES (1, 'one')`]);
+    const scriptName = `${table}_report.sql`;
+    await page.evaluate(
+      ({ projectId, scriptName }) =>
+        window.__pellory.StorageService.ReplaceSavedSqlLibrary(projectId, {
+          folders: [{ id: 'folder-pal', connectionId: projectId, parentFolderId: '', name: 'Reports', orderIndex: 0, createdAt: 1, updatedAt: 1 }],
+          files: [
+            { id: 'script-pal', connectionId: projectId, folderId: 'folder-pal', name: scriptName, databaseName: '', sqlText: 'SELECT 42 AS answer', sqlLoaded: true, orderIndex: 0, createdAt: 1, updatedAt: 1 },
+          ],
+        }),
+      { projectId: projectId(), scriptName },
+    );
     await openProject(page, backend.url);
     await startGeneralLog(page);
 
@@ -78,13 +89,19 @@ test.describe('search palette', () => {
     await expect(page.getByTestId('palette-status')).toHaveText('0 results · refine query');
     await expect(page.getByTestId('palette-no-results')).toContainText('Table search is scoped to current tab database');
 
+    // Scripts come before tables; Down moves the selection to the table.
     await input.fill(table);
-    const row = page.getByTestId('palette-result').filter({ hasText: table });
-    await expect(row.first()).toHaveAttribute('data-type', 'table');
-    await expect(row.first()).toContainText(`In ${database()}`);
-    await expect(row.first()).toHaveAttribute('aria-selected', 'true');
-    await expect(page.getByTestId('palette-status')).toHaveText('1 result');
+    const rows = page.getByTestId('palette-result');
+    await expect.poll(() => rows.evaluateAll((found) => found.map((row) => row.getAttribute('data-type')))).toStrictEqual(['script', 'table']);
+    await expect(rows.nth(0)).toContainText('Reports');
+    await expect(rows.nth(1)).toContainText(`In ${database()}`);
+    await expect(rows.nth(0)).toHaveAttribute('aria-selected', 'true');
+    await expect(page.getByTestId('palette-status')).toHaveText('2 results');
     await shoot(page, 'results');
+    await input.press('ArrowDown');
+    await expect(rows.nth(1)).toHaveAttribute('aria-selected', 'true');
+    await input.press('ArrowDown');
+    await expect(rows.nth(1)).toHaveAttribute('aria-selected', 'true');
 
     await input.press('Enter');
     await expect(palette(page)).toHaveCount(0);
@@ -93,6 +110,13 @@ test.describe('search palette', () => {
     await expect
       .poll(() => loggedStatements(page, table))
       .toContain(`SELECT * FROM \`${database()}\`.\`${table}\` LIMIT 200`);
+
+    // A saved script opens in its own tab.
+    await page.keyboard.press('Control+O');
+    await page.getByTestId('palette-input').fill('report');
+    await page.getByTestId('palette-result').filter({ hasText: scriptName }).click();
+    await expect(palette(page)).toHaveCount(0);
+    await expect(page.locator('.cm-content').first()).toHaveText('SELECT 42 AS answer');
 
     // Escape closes; a click beside the panel closes.
     await page.keyboard.press('Control+O');

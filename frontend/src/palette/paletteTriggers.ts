@@ -117,4 +117,12 @@ export function installPaletteKeys(): void {
   if (installed) return;
   installed = true;
   window.addEventListener('keydown', onKeyDown, true);
+  // Shift-clicks in the grid are not a double Shift either.
+  window.addEventListener(
+    'pointerdown',
+    () => {
+      lastShiftAt = Number.NEGATIVE_INFINITY;
+    },
+    true,
+  );
 }

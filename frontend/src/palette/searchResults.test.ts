@@ -120,16 +120,18 @@ describe('searchWorkspace', () => {
     ]);
   });
 
+  // Longest names first in the input, so a plain cut in input order would lose the best ones.
+  const names = (count: number) => Array.from({ length: count }, (_, i) => `db_${count - 1 - i}`);
   it.each([
-    ['server databases', { serverDatabases: Array.from({ length: 60 }, (_, i) => `db_${i}`) }, 'database', 40],
-    ['scripts', { scripts: Array.from({ length: 60 }, (_, i) => ({ id: `s${i}`, name: `db_${i}`, folderPath: '' })) }, 'script', 40],
-    ['tables', { tables: Array.from({ length: 200 }, (_, i) => `db_${i}`) }, 'table', 120],
+    ['server databases', { serverDatabases: names(60) }, 'database', 40],
+    ['scripts', { scripts: names(60).map((name) => ({ id: name, name, folderPath: '' })) }, 'script', 40],
+    ['tables', { tables: names(200) }, 'table', 120],
   ] as const)('keeps the best %s up to the cap', (_label, fields, type, cap) => {
-    const results = searchWorkspace(workspace({ query: 'db_', ...fields }));
-    expect(results.filter((result) => result.type === type)).toHaveLength(cap);
-    // The shortest names score highest and survive the cut.
-    expect(results.some((result) => result.name === 'db_0')).toBe(true);
-    expect(results.every((result) => result.name.length <= 'db_59'.length || result.type === 'table')).toBe(true);
+    const kept = searchWorkspace(workspace({ query: 'db_', ...fields }))
+      .filter((result) => result.type === type)
+      .map((result) => result.name);
+    expect(kept).toHaveLength(cap);
+    expect(kept.slice(0, 10)).toStrictEqual(Array.from({ length: 10 }, (_, i) => `db_${i}`));
   });
 
   it('keeps an exact table name among many longer matches', () => {

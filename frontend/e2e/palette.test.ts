@@ -118,11 +118,13 @@ test.describe('search palette', () => {
     await expect(palette(page)).toHaveCount(0);
     await expect(page.locator('.cm-content').first()).toHaveText('SELECT 42 AS answer');
 
-    // Escape closes; a click beside the panel closes.
+    // Escape closes and gives the keyboard back to the editor; a click beside the panel closes.
+    await page.locator('.cm-content').first().click();
     await page.keyboard.press('Control+O');
     await expect(palette(page)).toBeVisible();
     await page.keyboard.press('Escape');
     await expect(palette(page)).toHaveCount(0);
+    await expect(page.locator('.cm-content').first()).toBeFocused();
     await page.keyboard.press('Control+O');
     await page.mouse.click(10, 10);
     await expect(palette(page)).toHaveCount(0);

@@ -10,6 +10,7 @@ import { ColumnsIcon } from './icons.tsx';
 import { closeColumnJumpPalette, jumpStateOf, patchJump, useColumnJump } from './paletteStore.ts';
 import { PALETTE_ATTRIBUTE } from './paletteTriggers.ts';
 import { usePointerIntent } from './pointerIntent.ts';
+import { useFocusReturn } from './useFocusReturn.ts';
 
 export const SCROLL_DELAY_MS = 50;
 
@@ -23,6 +24,7 @@ export function ColumnJumpPalette({ projectId }: { projectId: string }) {
   const input = useRef<HTMLInputElement>(null);
   const list = useRef<HTMLDivElement>(null);
   const pointer = usePointerIntent();
+  useFocusReturn();
 
   useEffect(() => input.current?.focus(), []);
 

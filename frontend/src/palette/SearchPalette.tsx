@@ -7,6 +7,7 @@ import { openChoice } from './openChoice.ts';
 import { closeSearchPalette, patchSearch, searchStateOf, useSearchPalette } from './paletteStore.ts';
 import { PALETTE_ATTRIBUTE } from './paletteTriggers.ts';
 import { usePointerIntent } from './pointerIntent.ts';
+import { useFocusReturn } from './useFocusReturn.ts';
 import { SearchGuide } from './SearchGuide.tsx';
 import { SearchResultRow } from './SearchResultRow.tsx';
 import { endSession, flushSearch, setQuery, startSession } from './searchSession.ts';
@@ -29,6 +30,7 @@ export function SearchPalette({ paletteKey }: { paletteKey: string }) {
   const input = useRef<HTMLInputElement>(null);
   const list = useRef<HTMLDivElement>(null);
   const pointer = usePointerIntent();
+  useFocusReturn();
   const tokens = searchTokens(state.query);
   const opening = state.openingKey !== null;
 

@@ -2,6 +2,7 @@
 // refresh, limit and count wired to the run orchestration.
 
 import { useMemo } from 'react';
+import { useChartDialog } from '../../chart/useChartDialog.tsx';
 import { openCellContextMenu } from '../../results/contextMenu/gridMenus.ts';
 import { ResultsPanel, type ResultViewPatch } from '../../results/panel/index.ts';
 import { useRootStore } from '../../shell/workspace/rootStore.ts';
@@ -42,9 +43,11 @@ export function ConsoleResults({ projectId, tab }: { projectId: string; tab: Wor
     [resultTabs, tab.activeResultTabId, projectId, tabId, minimized, setMinimized, accent],
   );
 
+  const chart = useChartDialog(active, active?.query ? () => executeQueryForTab(projectId, tabId, active.query, active.id) : undefined);
   const exportQuery = active ? (lastStatementWithoutLimit(active.resultQuery ?? '') ?? active.query ?? '') : undefined;
 
   return (
+    <>
     <ResultsPanel
       projectId={projectId}
       kind="console"
@@ -56,6 +59,11 @@ export function ConsoleResults({ projectId, tab }: { projectId: string; tab: Wor
       exportQuery={exportQuery}
       runQuery={(sql) => runQuery(projectId, sql)}
       onCellContextMenu={(request) => openCellContextMenu(projectId, request)}
+      onChart={chart.onChart}
+      onChartRows={chart.onChartRows}
+      chartOpen={chart.chartOpen}
     />
+    {chart.dialog}
+    </>
   );
 }

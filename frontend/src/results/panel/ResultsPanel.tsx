@@ -12,7 +12,7 @@
 //   onRowContextMenu / onCellContextMenu   grid right clicks, with row, cell, display order and columns
 //   onChart, chartOpen, onExport, isExporting   chart and export entry points (absent = disabled)
 
-import { lazy, Suspense, useCallback, useMemo, useRef, useState } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { DBService } from '../../bridge/methods.ts';
 import { lastStatementWithoutLimit, normalizeRowLimit } from '../../console/statements/index.ts';
@@ -213,6 +213,10 @@ function ResultViewBody(props: ResultsPanelProps & { view: ResultView }) {
     }
     props.onChart({ view, result, displayColumnIndexes, displayOrder });
   };
+  const { chartOpen, onChartRows } = props;
+  useEffect(() => {
+    if (chartOpen && result) onChartRows?.({ view, result, displayColumnIndexes, displayOrder });
+  }, [chartOpen, onChartRows, result, displayColumnIndexes, displayOrder]);
   const startExport = (format: 'csv' | 'json', selectedOnly: boolean) => {
     if (!result || !props.onExport) return;
     props.onExport({

@@ -1,6 +1,7 @@
 // A table tab: the WHERE bar above the results panel, both bound to the tab record.
 
 import { useCallback } from 'react';
+import { useChartDialog } from '../../chart/useChartDialog.tsx';
 import type { TabContentProps } from '../../shell/workspace/workspaceSlots.ts';
 import { openRowContextMenu, provideGridFilterApplier } from '../contextMenu/gridMenus.ts';
 import { filterSortDirection } from '../filter/filterText.ts';
@@ -26,6 +27,7 @@ export default function TableTabView({ projectId, tab: workspaceTab }: TabConten
   const onPatch = useCallback((patch: ResultViewPatch) => patchTableTab(projectId, tabId, patch as TableTabPatch), [projectId, tabId]);
   const view: ResultView = { ...tab, name: tab.name, columnDetails: tab.columnDetails };
   const result = tab.result ?? null;
+  const chart = useChartDialog(view, () => refreshTable(projectId, tabId));
 
   const whereBar = (
     <WhereBar
@@ -59,7 +61,11 @@ export default function TableTabView({ projectId, tab: workspaceTab }: TabConten
         exportQuery={getTableExportQuery(tab)}
         countQuery={getTableCountQuery(tab)}
         onRowContextMenu={(request) => openRowContextMenu(projectId, request)}
+        onChart={chart.onChart}
+        onChartRows={chart.onChartRows}
+        chartOpen={chart.chartOpen}
       />
+      {chart.dialog}
     </div>
   );
 }

@@ -20,6 +20,10 @@ export function CopyForAiDialog({ projectId }: { projectId: string }) {
   const pendingCaret = useRef<number | null>(null);
   const [mention, setMention] = useState<ActiveMention | null>(null);
   const [highlight, setHighlight] = useState(0);
+  const mentionRef = useRef(mention);
+  useEffect(() => {
+    mentionRef.current = mention;
+  });
 
   const rows = useMemo(
     () => (mention ? mentionCandidates(mention.query, tables, draft.selectedTables) : []),
@@ -88,17 +92,22 @@ export function CopyForAiDialog({ projectId }: { projectId: string }) {
     }
   };
 
-  const onDialogKey = (event: KeyboardEvent<HTMLDivElement>) => {
-    if (event.key !== 'Escape') return;
-    event.preventDefault();
-    if (mention) setMention(null);
-    else minimizeDraft(projectId);
-  };
+  // On the window: Escape must work after a button that held the focus got disabled.
+  useEffect(() => {
+    const onKey = (event: globalThis.KeyboardEvent) => {
+      if (event.key !== 'Escape' || event.defaultPrevented) return;
+      event.preventDefault();
+      if (mentionRef.current) setMention(null);
+      else minimizeDraft(projectId);
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [projectId]);
 
   const busy = draft.busy;
   return (
     <div className="ai-backdrop" data-testid="copy-for-ai-backdrop" onMouseDown={(event) => event.target === event.currentTarget && minimizeDraft(projectId)}>
-      <div className="ai-dialog" role="dialog" aria-modal="true" aria-labelledby="ai-dialog-title" data-testid="copy-for-ai-dialog" onKeyDown={onDialogKey}>
+      <div className="ai-dialog" role="dialog" aria-modal="true" aria-labelledby="ai-dialog-title" data-testid="copy-for-ai-dialog">
         <header className="ai-head">
           <div>
             <h2 id="ai-dialog-title">{t('copyForAi.title')}</h2>

@@ -88,6 +88,14 @@ test('draws a grouped count from a console result as bars and a pie', async ({ p
   await page.getByTestId('results-search').fill('gamma');
   await expect(labels).toHaveText(labelled(counts.filter((entry) => entry.name === 'gamma')));
   await page.getByTestId('results-search').fill('');
+  await expect(labels).toHaveText(labelled(counts));
+
+  // Refresh re-runs the query and keeps the pie with its axes.
+  await runSql(page, [`INSERT INTO \`${table}\` (category) VALUES ('omega'), ('omega')`]);
+  const [refreshed = []] = await runSql(page, [query]);
+  await dialog(page).getByRole('button', { name: 'Refresh' }).click();
+  await expect(labels).toHaveText(labelled(refreshed.map((row) => ({ name: String(row[0]), n: Number(row[1]) }))));
+  await expect(page.getByTestId('chart-x')).toHaveText('category');
 
   // The Chart button closes the dialog again.
   await page.getByTestId('results-chart').click();

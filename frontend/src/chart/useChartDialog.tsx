@@ -31,6 +31,12 @@ export function useChartDialog(view: ResultView | null, refresh?: () => Promise<
     setState((current) => withNewResult(current, result.columns, numeric, applyingRefresh.current));
   }, [result]);
 
+  // The panel lost its view (its result tab closed): nothing left to draw from.
+  const viewId = view?.id;
+  useEffect(() => {
+    if (!viewId) setOpen(false);
+  }, [viewId]);
+
   const onChart = useCallback(
     (next: ChartRequest) => {
       if (open) {

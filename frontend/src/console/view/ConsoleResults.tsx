@@ -48,22 +48,22 @@ export function ConsoleResults({ projectId, tab }: { projectId: string; tab: Wor
 
   return (
     <>
-    <ResultsPanel
-      projectId={projectId}
-      kind="console"
-      view={active}
-      onPatch={(patch) => active && patchResultTab(projectId, tabId, active.id, patchOf(patch))}
-      resultTabs={strip}
-      onRefresh={active?.query ? () => void executeQueryForTab(projectId, tabId, active.query, active.id) : undefined}
-      onApplyLimit={active ? (limit) => void applyScriptLimit(projectId, tabId, active.id, limit) : undefined}
-      exportQuery={exportQuery}
-      runQuery={(sql) => runQuery(projectId, sql)}
-      onCellContextMenu={(request) => openCellContextMenu(projectId, request)}
-      onChart={chart.onChart}
-      onChartRows={chart.onChartRows}
-      chartOpen={chart.chartOpen}
-    />
-    {chart.dialog}
+      <ResultsPanel
+        projectId={projectId}
+        kind="console"
+        view={active}
+        onPatch={(patch) => active && patchResultTab(projectId, tabId, active.id, patchOf(patch))}
+        resultTabs={strip}
+        onRefresh={active?.query ? () => void executeQueryForTab(projectId, tabId, active.query, active.id) : undefined}
+        onApplyLimit={active ? (limit) => void applyScriptLimit(projectId, tabId, active.id, limit) : undefined}
+        exportQuery={exportQuery}
+        runQuery={(sql) => runQuery(projectId, sql)}
+        onCellContextMenu={(request) => openCellContextMenu(projectId, request)}
+        onChart={chart.onChart}
+        onChartRows={chart.onChartRows}
+        chartOpen={chart.chartOpen}
+      />
+      {chart.dialog}
     </>
   );
 }

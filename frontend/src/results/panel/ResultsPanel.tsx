@@ -11,6 +11,7 @@
 //   onRefresh, onSort, sortOf, onApplyLimit, exportQuery, countQuery, runQuery
 //   onRowContextMenu / onCellContextMenu   grid right clicks, with row, cell, display order and columns
 //   onChart, chartOpen, onExport, isExporting   chart and export entry points (absent = disabled)
+//   onChartRows   while the chart is open, the rows it draws (after search and sort)
 
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';

@@ -57,11 +57,11 @@ test('copies a prompt with two mentioned tables and their CREATE statements', as
   await expect(page.getByTestId('ai-mention-list')).toHaveCount(0);
   await page.keyboard.type(` per user of @${base.slice(3)}_us`);
   await expect(page.getByTestId('ai-mention-list').getByRole('option')).toHaveText([`@${users}`]);
+  await shoot(page, 'copy-for-ai');
   await page.keyboard.press('Enter');
   await page.keyboard.type('by day');
   await expect(prompt(page)).toHaveValue(`@${orders} sum amount for me@ex per user of @${users} by day`);
   await expect(chips(page)).toHaveText([`@${orders}`, `@${users}`]);
-  await shoot(page, 'copy-for-ai');
 
   await page.getByTestId('ai-copy').click();
   await expect(page.getByText('Copied for AI', { exact: true })).toBeVisible();

@@ -32,6 +32,7 @@ import './styles.css';
 import './shell/theme/theme.css';
 import './console/register.ts';
 import './palette/register.ts';
+import './copyForAi/register.ts';
 
 
 // End-to-end tests drive the bridge and the settings through this handle. It grants nothing

@@ -2,6 +2,7 @@
 // refresh, limit and count wired to the run orchestration.
 
 import { memo, useMemo } from 'react';
+import { useChartDialog } from '../../chart/useChartDialog.tsx';
 import { openCellContextMenu } from '../../results/contextMenu/gridMenus.ts';
 import { ResultsPanel, type ResultViewPatch } from '../../results/panel/index.ts';
 import { useRootStore } from '../../shell/workspace/rootStore.ts';
@@ -49,20 +50,27 @@ export const ConsoleResults = memo(function ConsoleResults({ projectId, tabId, r
     [resultTabs, activeResultTabId, projectId, tabId, minimized, setMinimized, accent],
   );
 
+  const chart = useChartDialog(active, active?.query ? () => executeQueryForTab(projectId, tabId, active.query, active.id) : undefined);
   const exportQuery = active ? (lastStatementWithoutLimit(active.resultQuery ?? '') ?? active.query ?? '') : undefined;
 
   return (
-    <ResultsPanel
-      projectId={projectId}
-      kind="console"
-      view={active}
-      onPatch={(patch) => active && patchResultTab(projectId, tabId, active.id, patchOf(patch))}
-      resultTabs={strip}
-      onRefresh={active?.query ? () => void executeQueryForTab(projectId, tabId, active.query, active.id) : undefined}
-      onApplyLimit={active ? (limit) => void applyScriptLimit(projectId, tabId, active.id, limit) : undefined}
-      exportQuery={exportQuery}
-      runQuery={(sql) => runQuery(projectId, sql)}
-      onCellContextMenu={(request) => openCellContextMenu(projectId, request)}
-    />
+    <>
+      <ResultsPanel
+        projectId={projectId}
+        kind="console"
+        view={active}
+        onPatch={(patch) => active && patchResultTab(projectId, tabId, active.id, patchOf(patch))}
+        resultTabs={strip}
+        onRefresh={active?.query ? () => void executeQueryForTab(projectId, tabId, active.query, active.id) : undefined}
+        onApplyLimit={active ? (limit) => void applyScriptLimit(projectId, tabId, active.id, limit) : undefined}
+        exportQuery={exportQuery}
+        runQuery={(sql) => runQuery(projectId, sql)}
+        onCellContextMenu={(request) => openCellContextMenu(projectId, request)}
+        onChart={chart.onChart}
+        onChartRows={chart.onChartRows}
+        chartOpen={chart.chartOpen}
+      />
+      {chart.dialog}
+    </>
   );
 });

@@ -11,8 +11,9 @@
 //   onRefresh, onSort, sortOf, onApplyLimit, exportQuery, countQuery, runQuery
 //   onRowContextMenu / onCellContextMenu   grid right clicks, with row, cell, display order and columns
 //   onChart, chartOpen, onExport, isExporting   chart and export entry points (absent = disabled)
+//   onChartRows   while the chart is open, the rows it draws (after search and sort)
 
-import { lazy, Suspense, useCallback, useMemo, useRef, useState } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { DBService } from '../../bridge/methods.ts';
 import { lastStatementWithoutLimit, normalizeRowLimit } from '../../console/statements/index.ts';
@@ -213,6 +214,10 @@ function ResultViewBody(props: ResultsPanelProps & { view: ResultView }) {
     }
     props.onChart({ view, result, displayColumnIndexes, displayOrder });
   };
+  const { chartOpen, onChartRows } = props;
+  useEffect(() => {
+    if (chartOpen && result) onChartRows?.({ view, result, displayColumnIndexes, displayOrder });
+  }, [chartOpen, onChartRows, result, displayColumnIndexes, displayOrder]);
   const startExport = (format: 'csv' | 'json', selectedOnly: boolean) => {
     if (!result || !props.onExport) return;
     props.onExport({

@@ -130,6 +130,8 @@ export interface ResultsPanelProps {
 
   /** Chart button; disabled when absent. The panel refuses results with more than 50 rows itself. */
   onChart?(request: ChartRequest): void;
+  /** While the chart is open: the rows it draws changed (search, sort or a new result). */
+  onChartRows?(request: ChartRequest): void;
   /** Whether the chart dialog is open (the grid falls back to table rendering meanwhile). */
   chartOpen?: boolean;
   /** Export menu entries; disabled when absent. */

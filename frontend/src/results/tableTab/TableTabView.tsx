@@ -2,6 +2,7 @@
 
 import { useCallback } from 'react';
 import { runQuery } from '../../console/run/runners.ts';
+import { useChartDialog } from '../../chart/useChartDialog.tsx';
 import type { TabContentProps } from '../../shell/workspace/workspaceSlots.ts';
 import { openRowContextMenu, provideGridFilterApplier } from '../contextMenu/gridMenus.ts';
 import { filterSortDirection } from '../filter/filterText.ts';
@@ -27,6 +28,7 @@ export default function TableTabView({ projectId, tab: workspaceTab }: TabConten
   const onPatch = useCallback((patch: ResultViewPatch) => patchTableTab(projectId, tabId, patch as TableTabPatch), [projectId, tabId]);
   const view: ResultView = { ...tab, name: tab.name, columnDetails: tab.columnDetails };
   const result = tab.result ?? null;
+  const chart = useChartDialog(view, () => refreshTable(projectId, tabId));
 
   const whereBar = (
     <WhereBar
@@ -61,7 +63,11 @@ export default function TableTabView({ projectId, tab: workspaceTab }: TabConten
         countQuery={getTableCountQuery(tab)}
         runQuery={(sql) => runQuery(projectId, sql)}
         onRowContextMenu={(request) => openRowContextMenu(projectId, request)}
+        onChart={chart.onChart}
+        onChartRows={chart.onChartRows}
+        chartOpen={chart.chartOpen}
       />
+      {chart.dialog}
     </div>
   );
 }

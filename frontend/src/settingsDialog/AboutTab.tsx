@@ -144,16 +144,20 @@ export function AboutTab() {
           <input type="checkbox" data-testid="about-auto-check" checked={autoCheck} onChange={(event) => void setAutoCheck(event.target.checked)} />
           <span className="sd-field-hint">{t('settings.about.autoCheckHint')}</span>
         </label>
-        <div className="sd-about-row">
-          <span className="sd-about-key">{t('settings.about.website')}</span>
-          <span>{websiteHost(PRODUCT_WEBSITE)}</span>
+        {PRODUCT_WEBSITE && (
+          <div className="sd-about-row">
+            <span className="sd-about-key">{t('settings.about.website')}</span>
+            <span>{websiteHost(PRODUCT_WEBSITE)}</span>
+          </div>
+        )}
+      </div>
+      {PRODUCT_WEBSITE && (
+        <div className="sd-actions">
+          <button type="button" className="sd-button" onClick={() => void hostServices.openUrl(PRODUCT_WEBSITE).catch((error: unknown) => console.error('Failed to open website', error))}>
+            {t('settings.about.openWebsite')}
+          </button>
         </div>
-      </div>
-      <div className="sd-actions">
-        <button type="button" className="sd-button" onClick={() => void hostServices.openUrl(PRODUCT_WEBSITE).catch((error: unknown) => console.error('Failed to open website', error))}>
-          {t('settings.about.openWebsite')}
-        </button>
-      </div>
+      )}
     </div>
   );
 }

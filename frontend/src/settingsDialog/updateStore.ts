@@ -88,7 +88,9 @@ export function createUpdateStore(deps: UpdateStoreDeps) {
   let initStarted = false;
   return create<UpdateState>()((set, get) => {
     const logged = (label: string) => (error: unknown) => console.error(label, error);
-    const openInBrowser = (url: string) => deps.openUrl(url).catch(logged('Failed to open URL'));
+    const openInBrowser = async (url: string) => {
+      if (url) await deps.openUrl(url).catch(logged('Failed to open URL'));
+    };
 
     return {
       appVersion: deps.buildVersion,

@@ -1,4 +1,5 @@
-// Paint time per frame while scrolling a 10,000 × 12 result, canvas and table rendering.
+// Paint time per frame while scrolling a 10,000 × 12 and a 10,000 × 50 result, canvas and table
+// rendering.
 // Prints p50 / p95 / max in milliseconds; asserts nothing about speed.
 
 import { test } from '@playwright/test';
@@ -21,9 +22,12 @@ const COLUMNS = [
   "IF(seq % 2 = 0, 'yes', 'no') AS flag",
 ];
 
-for (const scale of [1, 2]) test.describe(`device pixel ratio ${scale}`, () => {
+// The twelve again under numbered names, to fifty columns.
+const WIDE = Array.from({ length: 50 }, (_, index) => COLUMNS[index % COLUMNS.length]!.replace(/ AS (\w+)$/, ` AS $1_${index}`));
+
+for (const [scale, columns] of [[1, COLUMNS], [2, COLUMNS], [1, WIDE]] as const) test.describe(`device pixel ratio ${scale}, ${columns.length} columns`, () => {
 test.use({ deviceScaleFactor: scale });
-test(`grid paint per scroll frame at ${scale}x`, async ({ page }) => {
+test(`grid paint per scroll frame at ${scale}x, ${columns.length} columns`, async ({ page }) => {
   const backend = await startBackend(requireEnv('PELLORY_TEST_HOST_BIN'));
   try {
     await openApp(page, backend.url);
@@ -39,12 +43,12 @@ test(`grid paint per scroll frame at ${scale}x`, async ({ page }) => {
       dbname: server('PELLORY_TEST_MYSQL_DATABASE'),
     };
     await page.evaluate((c) => (window as unknown as { __gridHarness: { connect(c: unknown): Promise<void> } }).__gridHarness.connect(c), config);
-    const sql = `SELECT ${COLUMNS.join(', ')} FROM seq_1_to_10000`;
+    const sql = `SELECT ${columns.join(', ')} FROM seq_1_to_10000`;
     const report = await page.evaluate(
       ({ sql }) => (window as unknown as { __gridHarness: { bench(sql: string, frames: number): Promise<unknown> } }).__gridHarness.bench(sql, 600),
       { sql },
     );
-    console.log(`grid paint (ms per frame, viewport 1280x720, dpr ${await page.evaluate(() => devicePixelRatio)}):`, JSON.stringify(report));
+    console.log(`grid paint (ms per frame, viewport 1280x720, dpr ${await page.evaluate(() => devicePixelRatio)}, ${columns.length} columns):`, JSON.stringify(report));
   } finally {
     await backend.stop();
   }

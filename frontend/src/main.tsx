@@ -31,6 +31,7 @@ import './console/commands/register.ts';
 import './styles.css';
 import './shell/theme/theme.css';
 import './console/register.ts';
+import './transfer/register.ts';
 
 
 // End-to-end tests drive the bridge and the settings through this handle. It grants nothing

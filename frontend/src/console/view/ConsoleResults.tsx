@@ -13,6 +13,7 @@ import { activateResultTab, closeSubResultTab } from '../run/resultTabActions.ts
 import { openResultTabMenu } from '../run/resultTabMenu.ts';
 import { runQuery } from '../run/runners.ts';
 import { patchResultTab } from '../run/workspaceContext.ts';
+import { exportResult, resultViewExportKey, useIsExporting } from '../../transfer/entry.ts';
 
 function patchOf(patch: ResultViewPatch): Partial<ResultTab> {
   // The panel does not write column details; what it writes fits a result tab as it is.
@@ -42,6 +43,7 @@ export function ConsoleResults({ projectId, tab }: { projectId: string; tab: Wor
     [resultTabs, tab.activeResultTabId, projectId, tabId, minimized, setMinimized, accent],
   );
 
+  const isExporting = useIsExporting(resultViewExportKey(projectId, active?.id ?? ''));
   const exportQuery = active ? (lastStatementWithoutLimit(active.resultQuery ?? '') ?? active.query ?? '') : undefined;
 
   return (
@@ -56,6 +58,8 @@ export function ConsoleResults({ projectId, tab }: { projectId: string; tab: Wor
       exportQuery={exportQuery}
       runQuery={(sql) => runQuery(projectId, sql)}
       onCellContextMenu={(request) => openCellContextMenu(projectId, request)}
+      onExport={exportResult}
+      isExporting={isExporting}
     />
   );
 }

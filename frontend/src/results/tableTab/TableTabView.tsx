@@ -16,6 +16,7 @@ import {
   stopTableExecution,
 } from './tableTabActions.ts';
 import { patchTableTab, type TableTab, type TableTabPatch } from './tableTabRecord.ts';
+import { exportResult, resultViewExportKey, useIsExporting } from '../../transfer/entry.ts';
 
 provideGridFilterApplier((projectId, tabId, filter, limit) => void applyTableFilter(projectId, tabId, filter, limit));
 
@@ -26,6 +27,7 @@ export default function TableTabView({ projectId, tab: workspaceTab }: TabConten
   const onPatch = useCallback((patch: ResultViewPatch) => patchTableTab(projectId, tabId, patch as TableTabPatch), [projectId, tabId]);
   const view: ResultView = { ...tab, name: tab.name, columnDetails: tab.columnDetails };
   const result = tab.result ?? null;
+  const isExporting = useIsExporting(resultViewExportKey(projectId, tabId));
 
   const whereBar = (
     <WhereBar
@@ -59,6 +61,8 @@ export default function TableTabView({ projectId, tab: workspaceTab }: TabConten
         exportQuery={getTableExportQuery(tab)}
         countQuery={getTableCountQuery(tab)}
         onRowContextMenu={(request) => openRowContextMenu(projectId, request)}
+        onExport={exportResult}
+        isExporting={isExporting}
       />
     </div>
   );

@@ -215,7 +215,8 @@ test('exports a filtered table, the whole table from the sidebar and selected ro
     await page.getByRole('menuitem', { name: entry }).click();
     const path = join(folder, name);
     const offered = await answerPath(page, path);
-    await expect(page.getByTestId('export-job').filter({ hasText: /Exported \d+ rows in [\d,]+ms/ }).first()).toBeVisible();
+    // The newest job is the last panel of the stack.
+    await expect(page.getByTestId('export-job').last()).toContainText(/^.*Exported \d+ rows in [\d,]+ms/);
     await expect.poll(() => existsSync(path)).toBe(true);
     return { offered, bytes: readFileSync(path, 'utf8') };
   };

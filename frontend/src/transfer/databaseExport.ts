@@ -7,7 +7,7 @@ import { useRootStore } from '../shell/workspace/rootStore.ts';
 import { alert } from '../ui/dialogQueue.ts';
 import { hostServices } from '../ui/hostServices.ts';
 import { databaseExportFileName, makeExportId } from './names.ts';
-import { exportProgressView } from './progressText.ts';
+import { exportProgressView, progressEvent } from './progressText.ts';
 import { chooseTables, sortTableNames } from './tableSelection.ts';
 import {
   beginTransfer,
@@ -22,18 +22,6 @@ import {
 } from './transferControl.ts';
 import { currentLocale, tr } from './translate.ts';
 import { ensureTransferHost } from './hostMount.ts';
-
-export function progressEvent(data: unknown): { exportId: string; phase: string; rowsExported: number; message?: string } | null {
-  if (!data || typeof data !== 'object') return null;
-  const value = data as Record<string, unknown>;
-  if (typeof value.exportId !== 'string') return null;
-  return {
-    exportId: value.exportId,
-    phase: typeof value.phase === 'string' ? value.phase : '',
-    rowsExported: typeof value.rowsExported === 'number' ? value.rowsExported : 0,
-    ...(typeof value.message === 'string' ? { message: value.message } : {}),
-  };
-}
 
 export async function exportDatabase(projectId: string): Promise<void> {
   ensureTransferHost();

@@ -9,10 +9,10 @@ import { quoteTableName } from '../results/sqlText/index.ts';
 import { hostServices } from '../ui/hostServices.ts';
 import { showToast } from '../ui/toast.ts';
 import { buildResultExportRequest, INVALID_SELECTED_ROWS, type ResultExportBase } from './exportRequest.ts';
-import { progressEvent } from './databaseExport.ts';
 import { ensureTransferHost } from './hostMount.ts';
 import { activeJobFor, isActiveJob, useResultExportJobs } from './jobsStore.ts';
 import { makeExportId, resultExportFileName } from './names.ts';
+import { progressEvent } from './progressText.ts';
 import { errorText } from './transferControl.ts';
 import { formatCount, tr } from './translate.ts';
 

@@ -8,7 +8,8 @@ import type { ExportRequest } from '../results/panel/types.ts';
 import { quoteTableName } from '../results/sqlText/index.ts';
 import { hostServices } from '../ui/hostServices.ts';
 import { showToast } from '../ui/toast.ts';
-import { buildResultExportRequest, INVALID_SELECTED_ROWS, type ResultExportBase } from './exportRequest.ts';
+import { buildResultExportRequest, type ResultExportBase } from './exportRequest.ts';
+import { exportErrorText } from './exportErrors.ts';
 import { ensureTransferHost } from './hostMount.ts';
 import { activeJobFor, isActiveJob, useResultExportJobs } from './jobsStore.ts';
 import { makeExportId, resultExportFileName } from './names.ts';
@@ -40,15 +41,6 @@ function stopListeningWhenIdle() {
   if (jobs().jobs.some(isActiveJob)) return;
   stopListening?.();
   stopListening = null;
-}
-
-/** The user-facing text of a backend failure. */
-export function exportErrorText(message: string): string {
-  if (message.startsWith('selected result row identity is missing')) return tr('dataResult.exportIdentityMissing');
-  if (message.startsWith('selected result ')) return tr('dataResult.exportSelectionChanged');
-  if (message.startsWith('export source database changed')) return tr('dataResult.exportDatabaseChanged');
-  if (message === INVALID_SELECTED_ROWS) return tr('dataResult.invalidSelectedRows');
-  return message;
 }
 
 interface ExportJobInput {

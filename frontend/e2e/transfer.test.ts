@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { expect, test } from './backend.ts';
 import { cellPoint, database, loggedStatements, openProject, openTableTab, runSql, startGeneralLog } from './tableTabSupport.ts';
-import { answerPath, checksums, closeDialog, holdTableLock, runClient, uniqueName } from './transferSupport.ts';
+import { answerPath, checksums, closeDialog, holdTableLock, openReadOnlyProject, runClient, uniqueName } from './transferSupport.ts';
 
 const SHOTS = '/tmp/transfer-shots';
 let folder = '';
@@ -258,4 +258,24 @@ test('exports a filtered table, the whole table from the sidebar and selected ro
     { data: { $binary: '', $encoding: 'base64' }, id: 3, name: ' lead', note: 'q"t' },
     { data: null, id: 4, name: 'delta', note: 'z' },
   ]);
+});
+
+test('a read-only connection offers no import, and still exports', async ({ page, backend }) => {
+  const table = uniqueName('ro');
+  await openReadOnlyProject(page, backend.url);
+  await runSql(page, [`CREATE TABLE \`${table}\` (id INT PRIMARY KEY)`, `INSERT INTO \`${table}\` VALUES (7)`]);
+  const importButton = page.getByRole('button', { name: 'Import DB' });
+  await expect(importButton).toBeDisabled();
+  await importButton.hover({ force: true });
+  await expect(page.getByText('Import is disabled because this connection is read-only')).toBeVisible();
+
+  await page.getByRole('button', { name: 'Export DB' }).click();
+  await page.getByTestId('table-select-clear').click();
+  await page.getByTestId('table-select-search').fill(table);
+  await page.getByTestId('table-select-dialog').getByRole('checkbox', { name: table, exact: true }).check();
+  await page.getByTestId('table-select-confirm').click();
+  const file = join(folder, 'ro.sql');
+  await answerPath(page, file);
+  expect(await closeDialog(page, 'Export complete')).toBe(`Database "${database()}" exported as SQL (1 tables).`);
+  expect(readFileSync(file, 'utf8')).toContain(`INSERT INTO \`${table}\` (\`id\`) VALUES (7);`);
 });

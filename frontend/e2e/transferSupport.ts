@@ -4,7 +4,9 @@
 import type { Page } from '@playwright/test';
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { expect, server } from './backend.ts';
-import { runSql } from './tableTabSupport.ts';
+import { newConnectionDraft } from '../src/shell/connections/connectionRecord.ts';
+import { openApp } from './pageApi.ts';
+import { database, runSql } from './tableTabSupport.ts';
 
 /** Answers the next path prompt with `path`; gives the path the app offered. */
 export async function answerPath(page: Page, path: string): Promise<string> {
@@ -58,4 +60,26 @@ export async function closeDialog(page: Page, title: string): Promise<string> {
 export function holdTableLock(table: string): ChildProcess {
   const quoted = table.split('.').map((part) => `\`${part}\``).join('.');
   return spawn('mariadb', [...clientArgs(), '-e', `LOCK TABLES ${quoted} WRITE; SELECT SLEEP(120);`], { stdio: 'ignore' });
+}
+
+/** Opens the test database through a saved read-only connection. */
+export async function openReadOnlyProject(page: Page, url: string): Promise<void> {
+  const name = 'Read-only DB';
+  const connection = {
+    ...newConnectionDraft(name),
+    id: '1700000000888',
+    host: server('PELLORY_TEST_MYSQL_HOST'),
+    port: server('PELLORY_TEST_MYSQL_PORT'),
+    user: server('PELLORY_TEST_MYSQL_USER'),
+    password: server('PELLORY_TEST_MYSQL_PASSWORD'),
+    dbname: database(),
+    isReadOnly: true,
+  };
+  await openApp(page, url);
+  await page.evaluate((list) => window.__pellory.StorageService.SaveConnections(list), [connection]);
+  await openApp(page, url);
+  const databaseRow = page.getByTestId('database-row').filter({ hasText: new RegExp(`^${database()}$`) });
+  if (!(await databaseRow.isVisible())) await page.getByTestId('connection-row').filter({ hasText: name }).click();
+  await databaseRow.click();
+  await expect(page.locator('[data-testid="project-tab"][aria-selected="true"]')).toContainText(database());
 }

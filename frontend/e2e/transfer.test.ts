@@ -279,3 +279,33 @@ test('a read-only connection offers no import, and still exports', async ({ page
   expect(await closeDialog(page, 'Export complete')).toBe(`Database "${database()}" exported as SQL (1 tables).`);
   expect(readFileSync(file, 'utf8')).toContain(`INSERT INTO \`${table}\` (\`id\`) VALUES (7);`);
 });
+
+test('a result export waiting on the server can be cancelled from its panel, leaving no file', async ({ page, backend }) => {
+  const table = uniqueName('held');
+  await openProject(page, backend.url);
+  await runSql(page, [`CREATE TABLE \`${table}\` (id INT PRIMARY KEY, data VARBINARY(4))`, `INSERT INTO \`${table}\` VALUES (1, 'a')`]);
+  await openTableTab(page, table);
+  await expect(page.getByTestId('results-status')).toContainText(/Read 1 rows/);
+  const holder = holdTableLock(`${database()}.${table}`);
+  try {
+    await expect.poll(() => sleeping(page, 'SELECT SLEEP(120)')).toBe(1);
+    await page.getByTestId('results-export').click();
+    await page.getByRole('menuitem', { name: 'Export as CSV' }).click();
+    const file = join(folder, 'held.csv');
+    await answerPath(page, file);
+    const job = page.getByTestId('export-job');
+    // The export waits on the server for its rows.
+    await expect(job.getByTestId('export-job-detail')).toHaveText('Preparing export...');
+    await expect(page.getByTestId('results-export')).toHaveText('Exporting...');
+    await expect(page.getByTestId('results-export')).toBeDisabled();
+    await job.getByRole('button', { name: 'Cancel' }).click();
+    await expect(job).toHaveAttribute('data-phase', 'cancelled');
+    await expect(job.getByTestId('export-job-detail')).toHaveText('Export cancelled (0 rows processed)');
+    await expect(page.getByTestId('results-export')).toHaveText('Export');
+    expect(readdirSync(folder)).toStrictEqual([]);
+    await job.getByRole('button', { name: 'Close' }).click();
+    await expect(job).toHaveCount(0);
+  } finally {
+    holder.kill();
+  }
+});

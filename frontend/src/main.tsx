@@ -33,6 +33,7 @@ import './shell/theme/theme.css';
 import './console/register.ts';
 import './palette/register.ts';
 import './copyForAi/register.ts';
+import './transfer/register.ts';
 
 
 // End-to-end tests drive the bridge and the settings through this handle. It grants nothing

@@ -13,6 +13,7 @@ import { IconButton, Section } from './Section.tsx';
 import { sidebarStates } from './sidebarState.ts';
 import { showTableSize } from './tableSize.ts';
 import { refreshTables } from './tablesRefresh.ts';
+import { exportSidebarTable } from '../transfer/entry.ts';
 
 const EMPTY: string[] = [];
 export const TABLE_MENU_OWNER = 'sidebar-table';
@@ -41,9 +42,8 @@ export function TablesSection({ projectId, tokens }: { projectId: string; tokens
         { kind: 'item', label: t('sidebar.viewDdl'), onSelect: () => openDdl(projectId, database, table), testId: 'table-menu-ddl' },
         { kind: 'item', label: t('sidebar.viewTableSize'), onSelect: () => void showTableSize(projectId, database, table), testId: 'table-menu-size' },
         { kind: 'separator' },
-        // Result export arrives with the transfer flows.
-        { kind: 'item', label: t('sidebar.exportCsv'), disabled: true },
-        { kind: 'item', label: t('sidebar.exportJson'), disabled: true },
+        { kind: 'item', label: t('contextMenu.exportAsCsv'), onSelect: () => exportSidebarTable(projectId, database, table, 'csv'), testId: 'table-menu-export-csv' },
+        { kind: 'item', label: t('contextMenu.exportAsJson'), onSelect: () => exportSidebarTable(projectId, database, table, 'json'), testId: 'table-menu-export-json' },
       ],
     });
   };

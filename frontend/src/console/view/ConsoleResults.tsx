@@ -14,6 +14,7 @@ import { activateResultTab, closeSubResultTab } from '../run/resultTabActions.ts
 import { openResultTabMenu } from '../run/resultTabMenu.ts';
 import { runQuery } from '../run/runners.ts';
 import { patchResultTab } from '../run/workspaceContext.ts';
+import { exportResult, resultViewExportKey, useIsExporting } from '../../transfer/entry.ts';
 
 function patchOf(patch: ResultViewPatch): Partial<ResultTab> {
   // The panel does not write column details; what it writes fits a result tab as it is.
@@ -50,6 +51,7 @@ export const ConsoleResults = memo(function ConsoleResults({ projectId, tabId, r
     [resultTabs, activeResultTabId, projectId, tabId, minimized, setMinimized, accent],
   );
 
+  const isExporting = useIsExporting(resultViewExportKey(projectId, active?.id ?? ''));
   const chart = useChartDialog(active, active?.query ? () => executeQueryForTab(projectId, tabId, active.query, active.id) : undefined);
   const exportQuery = active ? (lastStatementWithoutLimit(active.resultQuery ?? '') ?? active.query ?? '') : undefined;
 
@@ -69,6 +71,8 @@ export const ConsoleResults = memo(function ConsoleResults({ projectId, tabId, r
         onChart={chart.onChart}
         onChartRows={chart.onChartRows}
         chartOpen={chart.chartOpen}
+        onExport={exportResult}
+        isExporting={isExporting}
       />
       {chart.dialog}
     </>

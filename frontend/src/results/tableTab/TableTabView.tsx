@@ -18,6 +18,7 @@ import {
   stopTableExecution,
 } from './tableTabActions.ts';
 import { patchTableTab, type TableTab, type TableTabPatch } from './tableTabRecord.ts';
+import { exportResult, resultViewExportKey, useIsExporting } from '../../transfer/entry.ts';
 
 provideGridFilterApplier((projectId, tabId, filter, limit) => void applyTableFilter(projectId, tabId, filter, limit));
 
@@ -29,6 +30,7 @@ export default function TableTabView({ projectId, tab: workspaceTab }: TabConten
   const view: ResultView = { ...tab, name: tab.name, columnDetails: tab.columnDetails };
   const result = tab.result ?? null;
   const chart = useChartDialog(view, () => refreshTable(projectId, tabId));
+  const isExporting = useIsExporting(resultViewExportKey(projectId, tabId));
 
   const whereBar = (
     <WhereBar
@@ -66,6 +68,8 @@ export default function TableTabView({ projectId, tab: workspaceTab }: TabConten
         onChart={chart.onChart}
         onChartRows={chart.onChartRows}
         chartOpen={chart.chartOpen}
+        onExport={exportResult}
+        isExporting={isExporting}
       />
       {chart.dialog}
     </div>

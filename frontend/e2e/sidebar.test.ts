@@ -74,9 +74,9 @@ test.describe('workspace sidebar', () => {
       await expect(page.getByTestId('tables-refreshing')).toHaveText('Refreshing tables...');
       await expect(tableRows(page)).toHaveText(['customers', "it's", 'order_items', 'orders', 'zebra']);
 
-      // Size of a table whose name needs quoting; the export entries wait for their flow.
+      // Size of a table whose name needs quoting.
       await tableRows(page).filter({ hasText: "it's" }).click({ button: 'right' });
-      await expect(page.getByRole('menuitem', { name: 'Export as CSV' })).toBeDisabled();
+      await expect(page.getByRole('menuitem', { name: 'Export as CSV' })).toBeEnabled();
       await page.getByTestId('table-menu-size').click();
       await expect(page.getByTestId('queued-dialog')).toContainText(/Table "it's" uses about \d+(\.\d+)? MB\./);
       await page.getByTestId('queued-dialog').getByRole('button', { name: 'Confirm' }).click();

@@ -7,18 +7,15 @@ import { mkdirSync } from 'node:fs';
 import type { Page } from '@playwright/test';
 import type { ConnectionConfig } from '../src/bridge/records.ts';
 import { newConnectionDraft } from '../src/shell/connections/connectionRecord.ts';
-import type { openDdl } from '../src/shell/workspace/workspaceActions.ts';
-import type { workspaceTabsStores } from '../src/shell/workspace/workspaceTabsStore.ts';
 import { formatDialect, mysql } from 'sql-formatter';
 import { FORMAT_OPTIONS } from '../src/console/commands/formatSql.ts';
 import { expect, server, test } from './backend.ts';
-import { openApp, type PelloryHandle } from './pageApi.ts';
+import { openApp } from './pageApi.ts';
 
 const SHOTS = '/tmp/commands-shots';
 const CONNECTION_NAME = 'Commands DB';
 const CONNECTION_ID = '1700000000077';
 
-type Handle = PelloryHandle & { workspace: { openDdl: typeof openDdl; tabs: typeof workspaceTabsStores } };
 
 function savedConnection(extra: Partial<ConnectionConfig> = {}): ConnectionConfig {
   return {
@@ -73,7 +70,7 @@ async function openProject(page: Page, url: string, database: string): Promise<s
 /** Opens the DDL tab of a table, as the sidebar's "View DDL" does; the console's loader fetches the text. */
 async function openDdlTab(page: Page, projectId: string, database: string, table: string) {
   await page.evaluate(
-    ({ projectId, database, table }) => (window as unknown as { __pellory: Handle }).__pellory.workspace.openDdl(projectId, database, table),
+    ({ projectId, database, table }) => window.__pellory.workspace.openDdl(projectId, database, table),
     { projectId, database, table },
   );
 }

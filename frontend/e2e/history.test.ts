@@ -25,7 +25,7 @@ test.describe('query history panel', () => {
       await page.getByTestId('table-menu-size').click();
       await page.getByTestId('queued-dialog').getByRole('button', { name: 'Confirm' }).click();
       await page.evaluate((id) => {
-        const add = window.__pelloryWorkspace.addSqlToHistory;
+        const add = window.__pellory.workspace.addSqlToHistory;
         add(id, { query: 'SHOW FULL COLUMNS FROM `orders`', db: 'x', status: 'success', rows: 1, timeMs: 3, remarks: '' });
         add(id, { query: 'SELECT nope FROM orders', db: 'x', status: 'error', rows: 0, timeMs: 2, remarks: "Unknown column 'nope'" });
         add(id, { query: 'SELECT nope FROM orders', db: 'x', status: 'error', rows: 0, timeMs: 4, remarks: "Unknown column 'nope'" });
@@ -72,7 +72,7 @@ test.describe('query history panel', () => {
       await page.keyboard.press('Enter');
       await expect(panel).toHaveCount(0);
       const opened = await page.evaluate((id) => {
-        const state = window.__pelloryWorkspace.tabs.get(id).getState();
+        const state = window.__pellory.workspace.tabs.get(id).getState();
         return state.tabs.find((tab) => tab.id === state.activeTabId);
       }, projectId);
       expect(opened).toMatchObject({ type: 'script', query: 'SELECT nope FROM orders', isPersisted: false });
@@ -82,7 +82,7 @@ test.describe('query history panel', () => {
       await rows(page).nth(2).dblclick();
       await expect(page.getByTestId('workspace-tab')).toHaveCount(2);
       const second = await page.evaluate((id) => {
-        const state = window.__pelloryWorkspace.tabs.get(id).getState();
+        const state = window.__pellory.workspace.tabs.get(id).getState();
         return state.tabs.find((tab) => tab.id === state.activeTabId)?.query;
       }, projectId);
       expect(second).toMatch(/^SELECT ROUND\(.*table_name = 'orders';$/);

@@ -9,7 +9,9 @@ import type { i18next } from '../src/i18n/index.ts';
 import type { SettingsStore } from '../src/shell/settings/settingsStore.ts';
 import type { HostServices } from '../src/ui/hostServices.ts';
 import type { selectionStores } from '../src/results/selection/selectionStore.ts';
-import type { openDdl } from '../src/shell/workspace/workspaceActions.ts';
+import type { addSqlToHistory } from '../src/shell/history/sqlHistory.ts';
+import type { tablesStores } from '../src/shell/workspace/projectStores.ts';
+import type { closeTab, newConsole, openDdl, openTable } from '../src/shell/workspace/workspaceActions.ts';
 import type { workspaceTabsStores } from '../src/shell/workspace/workspaceTabsStore.ts';
 
 export interface PelloryHandle {
@@ -22,7 +24,15 @@ export interface PelloryHandle {
   TestService: typeof TestService;
   settings: SettingsStore;
   i18n: typeof i18next;
-  workspace: { openDdl: typeof openDdl; tabs: typeof workspaceTabsStores };
+  workspace: {
+    openDdl: typeof openDdl;
+    openTable: typeof openTable;
+    closeTab: typeof closeTab;
+    newConsole: typeof newConsole;
+    tabs: typeof workspaceTabsStores;
+    tables: typeof tablesStores;
+    addSqlToHistory: typeof addSqlToHistory;
+  };
   selection: typeof selectionStores;
 }
 

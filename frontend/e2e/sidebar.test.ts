@@ -112,9 +112,9 @@ test.describe('workspace sidebar', () => {
 
       // A new console, its text set as the editor would, saved under a chosen name.
       await page.keyboard.press('Control+t');
-      const tabId = await page.evaluate((id) => window.__pelloryWorkspace.tabs.get(id).getState().activeTabId, projectId);
+      const tabId = await page.evaluate((id) => window.__pellory.workspace.tabs.get(id).getState().activeTabId, projectId);
       await page.evaluate(
-        ({ id, tab }) => window.__pelloryWorkspace.tabs.get(id).getState().updateTab(tab, { query: 'SELECT 42 AS answer', dirty: true }),
+        ({ id, tab }) => window.__pellory.workspace.tabs.get(id).getState().updateTab(tab, { query: 'SELECT 42 AS answer', dirty: true }),
         { id: projectId, tab: tabId },
       );
       await page.getByRole('button', { name: 'Save', exact: true }).click();
@@ -188,7 +188,7 @@ test.describe('workspace sidebar', () => {
       await scriptRow(page, 'the answer.sql').click();
       await expect(page.locator('[data-testid="workspace-tab"][aria-selected="true"]')).toHaveText(/the answer\.sql/);
       const reopened = await page.evaluate((id) => {
-        const state = window.__pelloryWorkspace.tabs.get(id).getState();
+        const state = window.__pellory.workspace.tabs.get(id).getState();
         return state.tabs.find((tab) => tab.id === state.activeTabId);
       }, projectId);
       expect(reopened).toMatchObject({ id: tabId, query: 'SELECT 42 AS answer', isPersisted: true, dirty: false });

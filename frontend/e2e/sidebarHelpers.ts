@@ -1,30 +1,12 @@
 // Shared steps of the sidebar and history browser tests: a saved connection to the throw-away
-// MariaDB, SQL run through a side session of the page's backend, and the workspace handle.
+// MariaDB, SQL run through a side session of the page's backend.
 
 import { mkdirSync } from 'node:fs';
 import type { Page } from '@playwright/test';
 import type { ConnectionConfig, HistoryEntryRecord } from '../src/bridge/records.ts';
 import { newConnectionDraft } from '../src/shell/connections/connectionRecord.ts';
-import type { SqlHistoryRun } from '../src/shell/history/sqlHistory.ts';
-import type { TablesState } from '../src/shell/workspace/projectStores.ts';
-import type { ProjectStoreRegistry } from '../src/shell/workspace/projectStoreRegistry.ts';
-import type { WorkspaceTab } from '../src/shell/workspace/workspaceTab.ts';
-import type { WorkspaceTabsState } from '../src/shell/workspace/workspaceTabsStore.ts';
 import { expect, server } from './backend.ts';
 import { openApp } from './pageApi.ts';
-
-export interface WorkspaceHandle {
-  tabs: ProjectStoreRegistry<WorkspaceTabsState>;
-  tables: ProjectStoreRegistry<TablesState>;
-  newConsole(projectId: string, folderId?: string, text?: string): WorkspaceTab;
-  addSqlToHistory(projectId: string, run: SqlHistoryRun, now?: number): void;
-}
-
-declare global {
-  interface Window {
-    __pelloryWorkspace: WorkspaceHandle;
-  }
-}
 
 export const CONNECTION_NAME = 'Sidebar DB';
 export const CONNECTION_ID = '1700000000777';
@@ -79,7 +61,7 @@ export async function openDatabase(page: Page, url: string, database: string, sa
   if (!(await dbRow.isVisible())) await row.click();
   await dbRow.click();
   await expect(page.getByTestId('workspace-sidebar')).toBeVisible();
-  await page.waitForFunction(() => window.__pelloryWorkspace !== undefined);
+  await page.waitForFunction(() => window.__pellory?.workspace !== undefined);
   return projectIdOf(database);
 }
 

@@ -10,15 +10,6 @@ import { openApp } from './pageApi.ts';
 export const CONNECTION_ID = '1700000000777';
 const CONNECTION_NAME = 'Table view DB';
 
-declare global {
-  interface Window {
-    __pelloryTables: {
-      openTable(projectId: string, database: string, table: string): void;
-      closeTab(projectId: string, tabId: string): Promise<boolean>;
-    };
-  }
-}
-
 export const database = () => server('PELLORY_TEST_MYSQL_DATABASE');
 export const projectId = () => `${CONNECTION_ID}_${database()}`;
 export const uniqueTable = (label: string) => `tv_${label}_${Date.now().toString(36)}${Math.floor(Math.random() * 1e4)}`;
@@ -87,7 +78,7 @@ export async function openProject(page: Page, url: string): Promise<void> {
 }
 
 export async function openTableTab(page: Page, table: string): Promise<void> {
-  await page.evaluate(({ projectId, database, table }) => window.__pelloryTables.openTable(projectId, database, table), {
+  await page.evaluate(({ projectId, database, table }) => window.__pellory.workspace.openTable(projectId, database, table), {
     projectId: projectId(),
     database: database(),
     table,
@@ -97,7 +88,7 @@ export async function openTableTab(page: Page, table: string): Promise<void> {
 
 export async function closeTableTab(page: Page, table: string): Promise<void> {
   const closed = await page.evaluate(
-    ({ projectId, tabId }) => window.__pelloryTables.closeTab(projectId, tabId),
+    ({ projectId, tabId }) => window.__pellory.workspace.closeTab(projectId, tabId),
     { projectId: projectId(), tabId: `table-${projectId()}-${database()}-${table}` },
   );
   expect(closed).toBe(true);

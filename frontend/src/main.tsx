@@ -22,7 +22,9 @@ import './console/completion/register.ts';
 import { selectionStores } from './results/selection/selectionStore.ts';
 import { MAIN_VIEW_PAINTED_MARK } from './shell/startupMarks.ts';
 import { installWindowDrag } from './shell/windowDrag.ts';
-import { openDdl } from './shell/workspace/workspaceActions.ts';
+import { addSqlToHistory } from './shell/history/sqlHistory.ts';
+import { tablesStores } from './shell/workspace/projectStores.ts';
+import { closeTab, newConsole, openDdl, openTable } from './shell/workspace/workspaceActions.ts';
 import { workspaceTabsStores } from './shell/workspace/workspaceTabsStore.ts';
 import { ErrorBoundary } from './ui/ErrorBoundary.tsx';
 import { hostServices } from './ui/hostServices.ts';
@@ -49,7 +51,7 @@ Object.assign(window, {
     TestService,
     settings: useSettingsStore,
     i18n: i18next,
-    workspace: { openDdl, tabs: workspaceTabsStores },
+    workspace: { openDdl, openTable, closeTab, newConsole, tabs: workspaceTabsStores, tables: tablesStores, addSqlToHistory },
     selection: selectionStores,
   },
 });

@@ -15,6 +15,8 @@ export default defineConfig({
   },
   test: {
     include: ['src/**/*.test.{ts,tsx}'],
+    // The MySQL parser's first use builds its tables; on a loaded machine that alone can take seconds.
+    testTimeout: 20_000,
     environment: 'node',
     reporters: junitDir ? ['default', 'junit'] : ['default'],
     ...(junitDir ? { outputFile: { junit: join(junitDir, 'vitest.xml') } } : {}),

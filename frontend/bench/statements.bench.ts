@@ -28,17 +28,26 @@ const script = buildScript(10_000);
 const middle = Math.floor(script.length / 2);
 const megabytes = script.length / 1_000_000;
 
+// Each call gets a text it has not seen (a trailing comment line with a counter), as after a
+// keystroke: the splitter keeps its last full scan, and a repeated text would measure that.
+let edits = 0;
+// join() builds a flat string, as the editor's doc.toString() does (a concatenation would not be).
+const edited = () => [script, '\n-- ', String(edits++)].join('');
+
 describe(`1 MB script (${megabytes.toFixed(2)} MB, 10,000 statements); MB/s = hz × ${megabytes.toFixed(2)}`, () => {
   bench('splitStatements (with soft starts)', () => {
-    splitStatements(script);
+    splitStatements(edited());
   });
   bench('splitStatements (hard only)', () => {
-    splitStatements(script, false);
+    splitStatements(edited(), false);
   });
   bench('statementAtCaret in the middle', () => {
-    statementAtCaret(script, middle);
+    statementAtCaret(edited(), middle);
   });
   bench('statementToRun at the end', () => {
-    statementToRun(script, null, script.length);
+    statementToRun(edited(), null, script.length, 'current');
   });
+  bench('statementToRun at the end, text already split by the run markers', () => {
+    statementToRun(script, null, script.length, 'current');
+  }, { setup: () => void splitStatements(script) });
 });

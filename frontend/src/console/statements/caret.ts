@@ -1,5 +1,6 @@
 import { LF, SEMICOLON, SPACE, isBlank, trimBlanks } from './scanner.ts';
-import { splitWithPieces } from './split.ts';
+import { scanHardStatements } from './hardSplit.ts';
+import { statementWithPieces } from './split.ts';
 import type { StatementChoice, StatementRange } from './types.ts';
 
 function clampCaret(text: string, caret: number): number {
@@ -46,11 +47,21 @@ export function statementAtCaret(text: string, caret: number): StatementRange | 
   const justAfter = (s: StatementRange, next: StatementRange | undefined): boolean =>
     at > s.to && (!next || at < next.from) && semicolonGap(text, s.to, at);
 
-  const statements = splitWithPieces(text, true);
+  // Only the statement starting last at or before the caret and the one after it can hold it,
+  // so the scan stops past the caret and only those two are built.
+  const split = scanHardStatements(text, at);
+  let last = split.from.length - 1;
+  while (last >= 0 && split.from[last]! > at) last--;
+  const first = Math.max(0, last);
+  const statements = [first, first + 1]
+    .filter((k) => k < split.from.length)
+    .map((k) => statementWithPieces(text, split, k, true));
+  const before = first > 0 ? statementWithPieces(text, split, first - 1, true) : undefined;
   for (let k = 0; k < statements.length; k++) {
     const { range: s, pieces } = statements[k]!;
+    // Past the second statement nothing can match, so its own next is never needed.
     const next = statements[k + 1]?.range;
-    const previous = statements[k - 1];
+    const previous = k > 0 ? statements[k - 1] : before;
     if (at >= s.from && at <= s.to) return resolve(s, pieces);
     if (justAfter(s, next)) return resolve(s, pieces);
     if (s.hitFrom <= at && at < s.from && onlyBlanks(text, at, s.from)) {
@@ -71,6 +82,21 @@ function normalise(sql: string): string {
   return trimBlanks(s);
 }
 
+/** At most `limit` significant characters in [from, to); stops early on a long text. */
+function fewSignificant(text: string, from: number, to: number, limit: number): boolean {
+  let seen = 0;
+  for (let i = from; i < to; i++) if (!isBlank(text.charCodeAt(i)) && ++seen > limit) return false;
+  return true;
+}
+
+// The statement is the whole text when both read the same once blanks are folded and one final
+// semicolon dropped. That needs all but one significant character of the text inside the
+// statement, which rules out the long texts cheaply before comparing.
+function sameStatement(text: string, current: StatementRange, all: StatementChoice): boolean {
+  const outside = fewSignificant(text, all.from, current.from, 1) && fewSignificant(text, current.to, all.to, 1);
+  return outside && normalise(current.sql) === normalise(all.sql);
+}
+
 export function statementChoices(text: string, caret: number): StatementChoice[] {
   let from = 0;
   let to = text.length;
@@ -79,7 +105,7 @@ export function statementChoices(text: string, caret: number): StatementChoice[]
   if (from === to) return [];
   const all: StatementChoice = { kind: 'all', sql: text.slice(from, to), from, to };
   const current = statementAtCaret(text, caret);
-  if (!current || normalise(current.sql) === normalise(all.sql)) return [all];
+  if (!current || sameStatement(text, current, all)) return [all];
   return [{ kind: 'cursor', sql: current.sql, from: current.from, to: current.to }, all];
 }
 

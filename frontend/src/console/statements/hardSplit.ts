@@ -57,7 +57,7 @@ export interface SoftStatement {
   candidates: SoftCandidate[];
 }
 
-/** Hard statements as parallel offset lists, cheap for scripts of many thousand statements. */
+/** Hard statements as parallel offset lists, cheap for scripts of many thousand statements. Shared: read only. */
 export interface HardSplit {
   hitFrom: number[];
   from: number[];
@@ -124,6 +124,8 @@ class HardScanner {
   private words = 0;
   // Only statements that start with CREATE can define a routine.
   private body: RoutineBody | null = null;
+  /** True once the whole text was read (no early stop). */
+  complete = false;
 
   constructor(private readonly text: string) {}
 
@@ -283,11 +285,17 @@ class HardScanner {
     return (this.end = i + 1);
   }
 
-  run(): HardSplit {
+  run(stopAfter: number): HardSplit {
     const n = this.text.length;
+    const starts = this.out.from;
     let i = 0;
-    while (i < n) i = this.step(i);
+    while (i < n) {
+      i = this.step(i);
+      // Callers that look around one offset need the statements up to the first one wholly after it.
+      if (starts.length > 0 && starts[starts.length - 1]! > stopAfter) return this.out;
+    }
     this.finish(this.end);
+    this.complete = true;
     return this.out;
   }
 }
@@ -295,8 +303,17 @@ class HardScanner {
 /**
  * One pass over the text: statements end at ";" (or a DELIMITER-set delimiter) outside
  * quotes and comments, except inside an open routine body. Collects what the soft-start
- * rules need along the way.
+ * rules need along the way. With `stopAfter`, the scan ends once a statement starting after that
+ * offset is complete.
  */
-export function scanHardStatements(text: string): HardSplit {
-  return new HardScanner(text).run();
+export function scanHardStatements(text: string, stopAfter = Infinity): HardSplit {
+  // The run markers split the whole text once typing pauses; a run or caret lookup on the same
+  // text then reuses that scan instead of reading a long script again.
+  if (lastFullScan !== null && lastFullScan.text === text) return lastFullScan.split;
+  const scanner = new HardScanner(text);
+  const split = scanner.run(stopAfter);
+  if (scanner.complete) lastFullScan = { text, split };
+  return split;
 }
+
+let lastFullScan: { text: string; split: HardSplit } | null = null;

@@ -1,4 +1,4 @@
-import { scanHardStatements } from './hardSplit.ts';
+import { scanHardStatements, type HardSplit } from './hardSplit.ts';
 import { softPieces } from './softStarts.ts';
 import type { StatementRange } from './types.ts';
 
@@ -10,16 +10,20 @@ export interface SplitStatement {
 
 const NO_PIECES: StatementRange[] = [];
 
+/** Hard statement `k` of a scan with its soft pieces. */
+export function statementWithPieces(text: string, split: HardSplit, k: number, softStarts: boolean): SplitStatement {
+  const info = softStarts ? split.soft.get(k) : undefined;
+  const start = split.from[k]!;
+  const end = split.to[k]!;
+  return {
+    range: { hitFrom: split.hitFrom[k]!, from: start, to: end, sql: text.slice(start, end) },
+    pieces: (info && softPieces(text, info)) ?? NO_PIECES,
+  };
+}
+
 export function splitWithPieces(text: string, softStarts: boolean): SplitStatement[] {
-  const { hitFrom, from, to, soft } = scanHardStatements(text);
-  return from.map((start, k) => {
-    const info = softStarts ? soft.get(k) : undefined;
-    const end = to[k]!;
-    return {
-      range: { hitFrom: hitFrom[k]!, from: start, to: end, sql: text.slice(start, end) },
-      pieces: (info && softPieces(text, info)) ?? NO_PIECES,
-    };
-  });
+  const split = scanHardStatements(text);
+  return split.from.map((_, k) => statementWithPieces(text, split, k, softStarts));
 }
 
 /** The statements of a text in order; with soft starts, statements written without semicolons one per line are told apart. */

@@ -1,0 +1,274 @@
+// The results grid in Chromium against the real backend and MariaDB:
+// - SELECT of 10,000 rows × 12 columns in a console: from the ExecuteQuery answer resolving in the
+//   page to the first painted frame of the grid holding the rows (p50/p95);
+// - the page's JS heap after a forced GC with an empty console and with that result open;
+// - Copy as INSERT of all 10,000 rows of a table view: from the menu click until the clipboard
+//   holds the statements.
+// Prints figures only; nothing here asserts on speed.
+
+import type { CDPSession, Page } from '@playwright/test';
+import { test } from '../e2e/backend.ts';
+import { database, openProject, openTableTab, projectId, runSql, uniqueTable } from '../e2e/tableTabSupport.ts';
+
+const RUNS = 10;
+const ROWS = 10_000;
+
+// The grid paint benchmark's twelve columns.
+const COLUMNS = [
+  'seq AS id',
+  "CONCAT('customer ', seq) AS name",
+  "CONCAT('user', seq, '@example.com') AS email",
+  'seq * 1.25 AS amount',
+  "IF(seq % 7 = 0, NULL, CONCAT('note ', REPEAT('x', seq % 40))) AS note",
+  "DATE_ADD('2024-01-01', INTERVAL seq MINUTE) AS created_at",
+  'seq % 3 AS status',
+  'MD5(seq) AS hash',
+  "CONCAT('城市', seq % 100) AS city",
+  'seq / 7 AS ratio',
+  "REPEAT('long text ', 20) AS body",
+  "IF(seq % 2 = 0, 'yes', 'no') AS flag",
+];
+const WIDE_SELECT = `SELECT ${COLUMNS.join(', ')} FROM seq_1_to_${ROWS}`;
+const QUERY = `${WIDE_SELECT} LIMIT ${ROWS}`;
+const READ_ALL = new RegExp(`^Read ${ROWS} rows`);
+
+const percentile = (values: number[], p: number) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))]!;
+};
+const fmt = (ms: number) => `${ms.toFixed(1)} ms`;
+const spread = (values: number[]) => `p50 ${fmt(percentile(values, 50))}, p95 ${fmt(percentile(values, 95))}, min ${fmt(Math.min(...values))}, max ${fmt(Math.max(...values))}`;
+const mib = (bytes: number) => `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
+
+interface HeapFigure {
+  used: number;
+  /** performance.memory's figure, coarser than the debugger's. */
+  pageFigure: number;
+}
+
+async function heapAfterGc(page: Page, cdp: CDPSession): Promise<HeapFigure> {
+  await cdp.send('HeapProfiler.collectGarbage');
+  await cdp.send('HeapProfiler.collectGarbage');
+  const { usedSize } = await cdp.send('Runtime.getHeapUsage');
+  const pageFigure = await page.evaluate(() => (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? NaN);
+  return { used: usedSize, pageFigure };
+}
+
+interface RunTiming {
+  /** The answer's message arriving to the promise resolving (parse and rebuild). */
+  decode: number;
+  /** The promise resolving to the grid and status line committed to the DOM. */
+  commit: number;
+  /** The promise resolving to the first frame painted after that commit. */
+  painted: number;
+}
+
+/**
+ * Watches the page's bridge for the next ExecuteQuery of `marker` and resolves with the times from
+ * its answer to the first painted frame of a grid holding the rows.
+ */
+function armRunTiming(page: Page, marker: string, expected: string): Promise<RunTiming> {
+  return page.evaluate(
+    ({ marker, expected }) =>
+      new Promise<RunTiming>((resolve, reject) => {
+        type Call = (method: number, args: readonly unknown[], decode?: (value: unknown) => unknown) => Promise<unknown>;
+        const bridge = window.__pellory.bridge as unknown as { call: Call; receive: (data: string) => void };
+        const ownCall = Object.prototype.hasOwnProperty.call(bridge, 'call');
+        const ownReceive = Object.prototype.hasOwnProperty.call(bridge, 'receive');
+        const originalCall = bridge.call;
+        const originalReceive = bridge.receive;
+        let arrived = 0;
+        const restore = () => {
+          if (ownCall) bridge.call = originalCall;
+          else delete (bridge as Partial<typeof bridge>).call;
+          if (ownReceive) bridge.receive = originalReceive;
+          else delete (bridge as Partial<typeof bridge>).receive;
+        };
+        bridge.receive = function (this: unknown, data: string) {
+          arrived = performance.now();
+          return originalReceive.call(this, data);
+        };
+        bridge.call = function (this: unknown, method, args, decode) {
+          const promise = originalCall.call(this, method, args, decode);
+          if (typeof args[1] !== 'string' || !args[1].includes(marker)) return promise;
+          restore();
+          // Registered before the caller's own await, so this runs first when the answer lands.
+          promise.then(
+            () => {
+              const resolved = performance.now();
+              const decodeMs = resolved - arrived;
+              const shown = () => {
+                const status = document.querySelector('.results-status-text')?.textContent ?? '';
+                return new RegExp(expected).test(status) && document.querySelector('[data-testid="grid-scroll"]') !== null;
+              };
+              const settle = () => {
+                const committed = performance.now();
+                requestAnimationFrame(() =>
+                  setTimeout(() => resolve({ decode: decodeMs, commit: committed - resolved, painted: performance.now() - resolved }), 0),
+                );
+              };
+              if (shown()) return settle();
+              const observer = new MutationObserver(() => {
+                const status = document.querySelector('.results-status-text')?.textContent ?? '';
+                if (/^Error/.test(status)) {
+                  observer.disconnect();
+                  reject(new Error(status));
+                } else if (shown()) {
+                  observer.disconnect();
+                  settle();
+                }
+              });
+              observer.observe(document.body, { subtree: true, childList: true, characterData: true });
+            },
+            (error: unknown) => reject(error instanceof Error ? error : new Error(String(error))),
+          );
+          return promise;
+        } as Call;
+      }),
+    { marker, expected: expected },
+  );
+}
+
+/** Pastes text into the focused editor as the user does. */
+function paste(page: Page, text: string): Promise<void> {
+  return page.evaluate((content) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', content);
+    document.querySelector('.cm-content')!.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
+async function closeResults(page: Page): Promise<void> {
+  await page.getByTestId('results-tab').last().click({ button: 'right' });
+  await page.getByTestId('result-tab-close-all').click();
+  await page.getByTestId('results-tab').first().waitFor({ state: 'detached' });
+}
+
+async function consoleFigures(page: Page, cdp: CDPSession): Promise<string[]> {
+  await page.keyboard.press('Control+t');
+  await page.locator('.cm-content').waitFor();
+  await page.locator('.cm-content').click();
+  await page.waitForTimeout(500);
+  const empty = await heapAfterGc(page, cdp);
+
+  await paste(page, `${QUERY};`);
+  const runs: RunTiming[] = [];
+  for (let run = 0; run <= RUNS; run += 1) {
+    const timing = armRunTiming(page, `seq_1_to_${ROWS}`, READ_ALL.source);
+    await page.locator('.cm-content').focus();
+    await page.keyboard.press('Control+Enter');
+    const measured = await timing;
+    const rows = await page.evaluate(() => document.querySelector('.results-status-text')?.textContent ?? '');
+    if (!READ_ALL.test(rows)) throw new Error(`unexpected status: ${rows}`);
+    // The first run warms the code paths; it is shown apart.
+    runs.push(measured);
+    if (run < RUNS) await closeResults(page);
+  }
+  await page.waitForTimeout(500);
+  const withResult = await heapAfterGc(page, cdp);
+  await closeResults(page);
+  await page.waitForTimeout(500);
+  const afterClose = await heapAfterGc(page, cdp);
+
+  const [first, ...rest] = runs;
+  return [
+    `${ROWS.toLocaleString('en')} rows × 12 columns in a console, ${rest.length} runs after a first one:`,
+    `  answer resolved to first painted frame: ${spread(rest.map((r) => r.painted))} (first run ${fmt(first!.painted)})`,
+    `  answer resolved to grid committed:      ${spread(rest.map((r) => r.commit))}`,
+    `  answer arrived to promise resolved:     ${spread(rest.map((r) => r.decode))} (message parse and rebuild)`,
+    `JS heap after forced GC: empty console ${mib(empty.used)}; with the result open ${mib(withResult.used)} (+${mib(withResult.used - empty.used)}); after closing it ${mib(afterClose.used)}`,
+    `  performance.memory.usedJSHeapSize: ${mib(empty.pageFigure)} / ${mib(withResult.pageFigure)} / ${mib(afterClose.pageFigure)}`,
+  ];
+}
+
+async function rowNumberPoint(page: Page, row: number): Promise<{ x: number; y: number }> {
+  const scroll = page.getByTestId('grid-scroll');
+  const box = await scroll.boundingBox();
+  const scrollTop = await scroll.evaluate((element) => element.scrollTop);
+  if (!box) throw new Error('grid not shown');
+  return { x: box.x + 20, y: box.y + row * 26 + 13 - scrollTop };
+}
+
+async function copyInsertFigures(page: Page): Promise<string[]> {
+  const table = uniqueTable('bench_rows');
+  await runSql(page, [`CREATE TABLE \`${table}\` (PRIMARY KEY (id)) ${WIDE_SELECT}`]);
+  try {
+    await page.evaluate((limit) => window.__pellory.settings.getState().setDefaultDisplayLimit(limit), ROWS);
+    await openTableTab(page, table);
+    await page.locator('.results-status-text', { hasText: READ_ALL }).waitFor({ timeout: 60_000 });
+
+    const times: number[] = [];
+    const toasts: number[] = [];
+    let length = 0;
+    for (let run = 0; run < 5; run += 1) {
+      // All rows: the first row number, then Shift on the last one.
+      const scroll = page.getByTestId('grid-scroll');
+      await scroll.evaluate((element) => (element.scrollTop = 0));
+      await page.waitForTimeout(100);
+      const first = await rowNumberPoint(page, 0);
+      await page.mouse.click(first.x, first.y);
+      await scroll.evaluate((element) => (element.scrollTop = element.scrollHeight));
+      await page.waitForTimeout(200);
+      const last = await rowNumberPoint(page, ROWS - 1);
+      await page.keyboard.down('Shift');
+      await page.mouse.click(last.x, last.y);
+      await page.keyboard.up('Shift');
+      const selected = await page.evaluate(
+        ({ projectId, tabId }) => window.__pellory.selection.get(projectId).getState().selectionOf(tabId).selectedRows.size,
+        { projectId: projectId(), tabId: `table-${projectId()}-${database()}-${table}` },
+      );
+      if (selected !== ROWS) throw new Error(`${selected} rows selected`);
+      await page.mouse.click(last.x, last.y, { button: 'right' });
+      await page.getByTestId('grid-menu-copy-insert').waitFor();
+
+      await page.evaluate(() => navigator.clipboard.writeText(''));
+      const clipboard = page.evaluate(
+        () =>
+          new Promise<{ ms: number; toastMs: number; text: string }>((resolve) => {
+            let start = 0;
+            let toastMs = NaN;
+            document.addEventListener('click', () => (start = performance.now()), { capture: true, once: true });
+            const observer = new MutationObserver(() => {
+              if (start && Number.isNaN(toastMs) && document.body.textContent?.includes('Copied')) toastMs = performance.now() - start;
+            });
+            observer.observe(document.body, { subtree: true, childList: true, characterData: true });
+            const poll = async () => {
+              const text = start ? await navigator.clipboard.readText() : '';
+              if (text) {
+                observer.disconnect();
+                resolve({ ms: performance.now() - start, toastMs, text });
+              } else setTimeout(poll, 2);
+            };
+            void poll();
+          }),
+      );
+      await page.getByTestId('grid-menu-copy-insert').click();
+      const outcome = await clipboard;
+      const lines = outcome.text.split('\n');
+      const prefix = `INSERT INTO \`${table}\` (`;
+      const bad = lines.findIndex((line, index) => !line.startsWith(prefix) || !line.includes(`VALUES (${index + 1}, 'customer ${index + 1}',`));
+      if (lines.length !== ROWS || bad >= 0) throw new Error(`clipboard holds ${lines.length} lines; line ${bad + 1}: ${lines[bad]?.slice(0, 200)}`);
+      times.push(outcome.ms);
+      toasts.push(outcome.toastMs);
+      length = outcome.text.length;
+      await page.getByText('Copied', { exact: true }).waitFor({ state: 'detached', timeout: 10_000 }).catch(() => undefined);
+    }
+    return [
+      `Copy as INSERT of all ${ROWS.toLocaleString('en')} rows of a table view (${(length / 1024 / 1024).toFixed(1)} MiB of text, ${times.length} runs):`,
+      `  menu click to clipboard holding the text: ${spread(times)}`,
+      `  menu click to the "Copied" toast:         ${spread(toasts.filter((ms) => !Number.isNaN(ms)))}`,
+    ];
+  } finally {
+    await runSql(page, [`DROP TABLE IF EXISTS \`${table}\``]);
+  }
+}
+
+test('results grid timings', async ({ page, backend, context }) => {
+  test.setTimeout(600_000);
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: backend.origin });
+  await page.setViewportSize({ width: 1440, height: 900 });
+  const cdp = await context.newCDPSession(page);
+  await openProject(page, backend.url);
+  const report = [...(await consoleFigures(page, cdp)), ...(await copyInsertFigures(page))];
+  console.log(report.join('\n'));
+});

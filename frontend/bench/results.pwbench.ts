@@ -78,9 +78,11 @@ function armRunTiming(page: Page, marker: string, expected: string): Promise<Run
         const originalCall = bridge.call;
         const originalReceive = bridge.receive;
         let arrived = 0;
-        const restore = () => {
+        const restoreCall = () => {
           if (ownCall) bridge.call = originalCall;
           else delete (bridge as Partial<typeof bridge>).call;
+        };
+        const restoreReceive = () => {
           if (ownReceive) bridge.receive = originalReceive;
           else delete (bridge as Partial<typeof bridge>).receive;
         };
@@ -91,12 +93,13 @@ function armRunTiming(page: Page, marker: string, expected: string): Promise<Run
         bridge.call = function (this: unknown, method, args, decode) {
           const promise = originalCall.call(this, method, args, decode);
           if (typeof args[1] !== 'string' || !args[1].includes(marker)) return promise;
-          restore();
+          restoreCall();
           // Registered before the caller's own await, so this runs first when the answer lands.
           promise.then(
             () => {
               const resolved = performance.now();
               const decodeMs = resolved - arrived;
+              restoreReceive();
               const shown = () => {
                 const status = document.querySelector('.results-status-text')?.textContent ?? '';
                 return new RegExp(expected).test(status) && document.querySelector('[data-testid="grid-scroll"]') !== null;
@@ -120,7 +123,10 @@ function armRunTiming(page: Page, marker: string, expected: string): Promise<Run
               });
               observer.observe(document.body, { subtree: true, childList: true, characterData: true });
             },
-            (error: unknown) => reject(error instanceof Error ? error : new Error(String(error))),
+            (error: unknown) => {
+              restoreReceive();
+              reject(error instanceof Error ? error : new Error(String(error)));
+            },
           );
           return promise;
         } as Call;
@@ -144,26 +150,71 @@ async function closeResults(page: Page): Promise<void> {
   await page.getByTestId('results-tab').first().waitFor({ state: 'detached' });
 }
 
+interface ProfileNode {
+  id: number;
+  callFrame: { functionName: string; url: string; lineNumber: number; columnNumber: number };
+}
+
+/** The functions with the most own time in a CPU profile, heaviest first. */
+function heaviest(profile: { nodes: ProfileNode[]; samples?: number[]; timeDeltas?: number[] }, count: number): string[] {
+  const byNode = new Map(profile.nodes.map((node) => [node.id, node]));
+  const own = new Map<string, number>();
+  (profile.samples ?? []).forEach((id, index) => {
+    const frame = byNode.get(id)?.callFrame;
+    if (!frame || frame.functionName === '(idle)') return;
+    const key = `${frame.functionName || '(anonymous)'} ${frame.url.split('/').pop() ?? ''}:${frame.lineNumber + 1}:${frame.columnNumber + 1}`;
+    own.set(key, (own.get(key) ?? 0) + (profile.timeDeltas?.[index] ?? 0) / 1000);
+  });
+  return [...own.entries()]
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, count)
+    .map(([key, ms]) => `    ${fmt(ms).padStart(10)}  ${key}`);
+}
+
+async function runOnce(page: Page): Promise<RunTiming> {
+  const timing = armRunTiming(page, `seq_1_to_${ROWS}`, READ_ALL.source);
+  await page.locator('.cm-content').focus();
+  await page.keyboard.press('Control+Enter');
+  const measured = await timing;
+  const status = await page.evaluate(() => document.querySelector('.results-status-text')?.textContent ?? '');
+  if (!READ_ALL.test(status)) throw new Error(`unexpected status: ${status}`);
+  return measured;
+}
+
 async function consoleFigures(page: Page, cdp: CDPSession): Promise<string[]> {
   await page.keyboard.press('Control+t');
   await page.locator('.cm-content').waitFor();
   await page.locator('.cm-content').click();
   await page.waitForTimeout(500);
+  const fresh = await heapAfterGc(page, cdp);
+  // One tiny result first, so the empty figure already holds the grid's code.
+  await paste(page, 'SELECT 1;');
+  await page.keyboard.press('Control+Enter');
+  await page.locator('.results-status-text', { hasText: /^Read 1 rows/ }).waitFor();
+  await closeResults(page);
+  await page.waitForTimeout(500);
   const empty = await heapAfterGc(page, cdp);
 
+  await page.locator('.cm-content').focus();
+  await page.keyboard.press('Control+a');
   await paste(page, `${QUERY};`);
   const runs: RunTiming[] = [];
   for (let run = 0; run <= RUNS; run += 1) {
-    const timing = armRunTiming(page, `seq_1_to_${ROWS}`, READ_ALL.source);
-    await page.locator('.cm-content').focus();
-    await page.keyboard.press('Control+Enter');
-    const measured = await timing;
-    const rows = await page.evaluate(() => document.querySelector('.results-status-text')?.textContent ?? '');
-    if (!READ_ALL.test(rows)) throw new Error(`unexpected status: ${rows}`);
     // The first run warms the code paths; it is shown apart.
-    runs.push(measured);
-    if (run < RUNS) await closeResults(page);
+    runs.push(await runOnce(page));
+    await closeResults(page);
   }
+  const profileLines: string[] = [];
+  if (process.env.PELLORY_BENCH_PROFILE) {
+    await cdp.send('Profiler.enable');
+    await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+    await cdp.send('Profiler.start');
+    const profiled = await runOnce(page);
+    const { profile } = await cdp.send('Profiler.stop');
+    await closeResults(page);
+    profileLines.push(`  profiled run (answer to painted frame ${fmt(profiled.painted)}), most own time over the whole run:`, ...heaviest(profile, 20));
+  }
+  await runOnce(page);
   await page.waitForTimeout(500);
   const withResult = await heapAfterGc(page, cdp);
   await closeResults(page);
@@ -176,8 +227,10 @@ async function consoleFigures(page: Page, cdp: CDPSession): Promise<string[]> {
     `  answer resolved to first painted frame: ${spread(rest.map((r) => r.painted))} (first run ${fmt(first!.painted)})`,
     `  answer resolved to grid committed:      ${spread(rest.map((r) => r.commit))}`,
     `  answer arrived to promise resolved:     ${spread(rest.map((r) => r.decode))} (message parse and rebuild)`,
-    `JS heap after forced GC: empty console ${mib(empty.used)}; with the result open ${mib(withResult.used)} (+${mib(withResult.used - empty.used)}); after closing it ${mib(afterClose.used)}`,
-    `  performance.memory.usedJSHeapSize: ${mib(empty.pageFigure)} / ${mib(withResult.pageFigure)} / ${mib(afterClose.pageFigure)}`,
+    ...profileLines,
+    `JS heap after forced GC: fresh console ${mib(fresh.used)}; empty console after a 1-row result ${mib(empty.used)};`,
+    `  with the ${ROWS.toLocaleString('en')}-row result open ${mib(withResult.used)} (+${mib(withResult.used - empty.used)}); after closing it ${mib(afterClose.used)}`,
+    `  performance.memory.usedJSHeapSize: ${mib(fresh.pageFigure)} / ${mib(empty.pageFigure)} / ${mib(withResult.pageFigure)} / ${mib(afterClose.pageFigure)}`,
   ];
 }
 

@@ -57,6 +57,9 @@ async function heapAfterGc(page: Page, cdp: CDPSession): Promise<HeapFigure> {
 interface RunTiming {
   /** The answer's message arriving to the promise resolving (parse and rebuild). */
   decode: number;
+  /** Bridge calls answered between the answer and the grid showing (count, and time to the last of them). */
+  followUps: number;
+  followUpMs: number;
   /** The promise resolving to the grid and status line committed to the DOM. */
   commit: number;
   /** The promise resolving to the first frame painted after that commit. */
@@ -78,13 +81,57 @@ function armRunTiming(page: Page, marker: string, expected: string): Promise<Run
         const originalCall = bridge.call;
         const originalReceive = bridge.receive;
         let arrived = 0;
-        const restoreCall = () => {
+        let asked = false;
+        let resolved = 0;
+        let decodeMs = 0;
+        const followUpAnswers: number[] = [];
+        const restore = () => {
           if (ownCall) bridge.call = originalCall;
           else delete (bridge as Partial<typeof bridge>).call;
-        };
-        const restoreReceive = () => {
           if (ownReceive) bridge.receive = originalReceive;
           else delete (bridge as Partial<typeof bridge>).receive;
+        };
+        const fail = (error: unknown) => {
+          restore();
+          reject(error instanceof Error ? error : new Error(String(error)));
+        };
+        const shown = () => {
+          const status = document.querySelector('.results-status-text')?.textContent ?? '';
+          return new RegExp(expected).test(status) && document.querySelector('[data-testid="grid-scroll"]') !== null;
+        };
+        const settle = () => {
+          const committed = performance.now();
+          restore();
+          const answered = followUpAnswers.filter((at) => at <= committed);
+          const followUps = answered.length;
+          const lastFollowUp = Math.max(resolved, ...answered);
+          requestAnimationFrame(() =>
+            setTimeout(
+              () =>
+                resolve({
+                  decode: decodeMs,
+                  followUps,
+                  followUpMs: lastFollowUp - resolved,
+                  commit: committed - resolved,
+                  painted: performance.now() - resolved,
+                }),
+              0,
+            ),
+          );
+        };
+        const watchForGrid = () => {
+          if (shown()) return settle();
+          const observer = new MutationObserver(() => {
+            const status = document.querySelector('.results-status-text')?.textContent ?? '';
+            if (/^Error/.test(status)) {
+              observer.disconnect();
+              fail(new Error(status));
+            } else if (shown()) {
+              observer.disconnect();
+              settle();
+            }
+          });
+          observer.observe(document.body, { subtree: true, childList: true, characterData: true });
         };
         bridge.receive = function (this: unknown, data: string) {
           arrived = performance.now();
@@ -92,42 +139,18 @@ function armRunTiming(page: Page, marker: string, expected: string): Promise<Run
         };
         bridge.call = function (this: unknown, method, args, decode) {
           const promise = originalCall.call(this, method, args, decode);
-          if (typeof args[1] !== 'string' || !args[1].includes(marker)) return promise;
-          restoreCall();
-          // Registered before the caller's own await, so this runs first when the answer lands.
-          promise.then(
-            () => {
-              const resolved = performance.now();
-              const decodeMs = resolved - arrived;
-              restoreReceive();
-              const shown = () => {
-                const status = document.querySelector('.results-status-text')?.textContent ?? '';
-                return new RegExp(expected).test(status) && document.querySelector('[data-testid="grid-scroll"]') !== null;
-              };
-              const settle = () => {
-                const committed = performance.now();
-                requestAnimationFrame(() =>
-                  setTimeout(() => resolve({ decode: decodeMs, commit: committed - resolved, painted: performance.now() - resolved }), 0),
-                );
-              };
-              if (shown()) return settle();
-              const observer = new MutationObserver(() => {
-                const status = document.querySelector('.results-status-text')?.textContent ?? '';
-                if (/^Error/.test(status)) {
-                  observer.disconnect();
-                  reject(new Error(status));
-                } else if (shown()) {
-                  observer.disconnect();
-                  settle();
-                }
-              });
-              observer.observe(document.body, { subtree: true, childList: true, characterData: true });
-            },
-            (error: unknown) => {
-              restoreReceive();
-              reject(error instanceof Error ? error : new Error(String(error)));
-            },
-          );
+          // Handlers registered here run before the caller's own await when the answer lands.
+          if (resolved) {
+            const answered = () => void followUpAnswers.push(performance.now());
+            promise.then(answered, answered);
+          } else if (!asked && typeof args[1] === 'string' && args[1].includes(marker)) {
+            asked = true;
+            promise.then(() => {
+              resolved = performance.now();
+              decodeMs = resolved - arrived;
+              watchForGrid();
+            }, fail);
+          }
           return promise;
         } as Call;
       }),
@@ -227,6 +250,8 @@ async function consoleFigures(page: Page, cdp: CDPSession): Promise<string[]> {
     `  answer resolved to first painted frame: ${spread(rest.map((r) => r.painted))} (first run ${fmt(first!.painted)})`,
     `  answer resolved to grid committed:      ${spread(rest.map((r) => r.commit))}`,
     `  answer arrived to promise resolved:     ${spread(rest.map((r) => r.decode))} (message parse and rebuild)`,
+    `  bridge calls between answer and grid:   ${[...new Set(rest.map((r) => r.followUps))].join('/')} per run; answer resolved to their last answer ${spread(rest.map((r) => r.followUpMs))}`,
+    `  last answer before the grid to painted: ${spread(rest.map((r) => r.painted - r.followUpMs))}`,
     ...profileLines,
     `JS heap after forced GC: fresh console ${mib(fresh.used)}; empty console after a 1-row result ${mib(empty.used)};`,
     `  with the ${ROWS.toLocaleString('en')}-row result open ${mib(withResult.used)} (+${mib(withResult.used - empty.used)}); after closing it ${mib(afterClose.used)}`,

@@ -277,6 +277,7 @@ async function copyInsertFigures(page: Page): Promise<string[]> {
 
     const times: number[] = [];
     const toasts: number[] = [];
+    const reads: number[] = [];
     let length = 0;
     for (let run = 0; run < 5; run += 1) {
       // All rows: the first row number, then Shift on the last one.
@@ -327,6 +328,11 @@ async function copyInsertFigures(page: Page): Promise<string[]> {
       const bad = lines.findIndex((line, index) => !line.startsWith(prefix) || !line.includes(`VALUES (${index + 1}, 'customer ${index + 1}',`));
       if (lines.length !== ROWS || bad >= 0) throw new Error(`clipboard holds ${lines.length} lines; line ${bad + 1}: ${lines[bad]?.slice(0, 200)}`);
       times.push(outcome.ms);
+      reads.push(await page.evaluate(async () => {
+        const start = performance.now();
+        await navigator.clipboard.readText();
+        return performance.now() - start;
+      }));
       toasts.push(outcome.toastMs);
       length = outcome.text.length;
       await page.getByText('Copied', { exact: true }).waitFor({ state: 'detached', timeout: 10_000 }).catch(() => undefined);
@@ -335,6 +341,7 @@ async function copyInsertFigures(page: Page): Promise<string[]> {
       `Copy as INSERT of all ${ROWS.toLocaleString('en')} rows of a table view (${(length / 1024 / 1024).toFixed(1)} MiB of text, ${times.length} runs):`,
       `  menu click to clipboard holding the text: ${spread(times)}`,
       `  menu click to the "Copied" toast:         ${spread(toasts.filter((ms) => !Number.isNaN(ms)))}`,
+      `  one readText of that text, for scale:     ${spread(reads)}`,
     ];
   } finally {
     await runSql(page, [`DROP TABLE IF EXISTS \`${table}\``]);

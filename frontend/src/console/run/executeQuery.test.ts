@@ -103,10 +103,13 @@ describe('a console run', () => {
     expect(second).toMatchObject({ name: 'Result 2', isExecuting: false, result: rows(2) });
   });
 
-  it('a limit change re-runs into the same tab with that limit', async () => {
+  it('shows the rows before their column lookup; a limit change re-runs into the same tab with that limit', async () => {
     tablesStores.get(PROJECT).getState().setSelectedDb('shop');
     const first = executeQueryForTab(PROJECT, TAB, 'SELECT v FROM t');
     await answer(0, rows(1, 2));
+    // The rows are on screen before the column lookup answers.
+    await vi.waitFor(() => expect(calls.length).toBe(2));
+    expect(resultTabs()[0]).toMatchObject({ isExecuting: false, result: rows(1, 2), columnDetails: {} });
     await answer(1, { columns: ['Field', 'Type', 'Null'], rows: [['v', 'int', 'YES']] });
     await first;
     const [tab] = resultTabs();

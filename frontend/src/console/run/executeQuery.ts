@@ -118,24 +118,14 @@ export async function executeQueryForTab(projectId: string, tabId: string, text?
       if (answer.error) break;
       resultQuery = statement;
       columnDetails = {};
-      const read = tableReadBy(statement);
-      const database = read?.database || selectedDatabase(projectId);
-      if (read && database) {
-        try {
-          const columns = await runTabQuery(tabId, projectId, showColumnsQuery(database, read.table));
-          if (!isCurrent()) {
-            stopped = true;
-            break;
-          }
-          if (!columns.error) columnDetails = columnDetailsFrom(columns).columnDetails;
-        } catch (error) {
-          if (isCancelError(error)) {
-            stopped = true;
-            break;
-          }
-          // A failed lookup only leaves the columns without descriptions.
-        }
+      // The last statement's lookup runs after its rows are on screen (below).
+      if (index === total - 1) break;
+      const lookup = await lookupColumns(projectId, tabId, statement, isCurrent);
+      if (lookup === 'stopped') {
+        stopped = true;
+        break;
       }
+      columnDetails = lookup;
     } catch (error) {
       if (isCancelError(error)) stopped = true;
       else last = failedAnswer(error instanceof Error ? error.message : String(error));
@@ -154,6 +144,30 @@ export async function executeQueryForTab(projectId: string, tabId: string, text?
     isLoadingTotalRows: false,
     isError: !stopped && !!last?.error,
   });
+  // The last statement's rows are on screen; its column descriptions follow.
+  if (stopped || !last || last.error || resultQuery === undefined || resultQuery !== statements[total - 1]) return;
+  const lookup = await lookupColumns(projectId, tabId, resultQuery, isCurrent);
+  if (lookup !== 'stopped' && isCurrent() && findTab(projectId, tabId)) target.patch({ columnDetails: lookup });
+}
+
+/** The column descriptions of the table a statement reads, or 'stopped' when the lookup was cancelled or overtaken. */
+async function lookupColumns(
+  projectId: string,
+  tabId: string,
+  statement: string,
+  isCurrent: () => boolean,
+): Promise<Record<string, string> | 'stopped'> {
+  const read = tableReadBy(statement);
+  const database = read?.database || selectedDatabase(projectId);
+  if (!read || !database) return {};
+  try {
+    const columns = await runTabQuery(tabId, projectId, showColumnsQuery(database, read.table));
+    if (!isCurrent()) return 'stopped';
+    return columns.error ? {} : columnDetailsFrom(columns).columnDetails;
+  } catch (error) {
+    // A failed lookup only leaves the columns without descriptions.
+    return isCancelError(error) ? 'stopped' : {};
+  }
 }
 
 /** Stores a result tab's new limit and re-runs its query into it. */

@@ -15,6 +15,9 @@ const SHOTS = '/tmp/grid-shots';
 const DB = () => server('PELLORY_TEST_MYSQL_DATABASE');
 const CONNECTION_NAME = 'Grid DB';
 
+// A console's results pane gets room for a few dozen rows.
+test.use({ viewport: { width: 1440, height: 1000 } });
+
 const unique = (label: string) => `grid_${label}_${Date.now().toString(36)}${Math.floor(Math.random() * 1e4)}`;
 
 interface Selection {
@@ -190,8 +193,10 @@ test('canvas: a drag selects a rectangle of row indexes, shows its statistics an
   await app.show({ kind: 'console', viewId: 'subresult-1', sql: `SELECT id, name, amount FROM \`${table}\` ORDER BY id` });
   await expect(page.getByTestId('data-grid')).toHaveAttribute('data-render-mode', 'canvas');
 
-  const from = await cellPoint(page, 1, 'id');
-  const to = await cellPoint(page, 3, 'amount');
+  // Dragged upwards: the results pane of a console is short, and a drag that ends near its bottom
+  // edge scrolls on by design.
+  const from = await cellPoint(page, 3, 'amount');
+  const to = await cellPoint(page, 1, 'id');
   await page.mouse.move(from.x, from.y);
   await page.mouse.down();
   await page.mouse.move((from.x + to.x) / 2, (from.y + to.y) / 2, { steps: 4 });

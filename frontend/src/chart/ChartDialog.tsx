@@ -78,13 +78,13 @@ export default function ChartDialog({ request, state, setState, onClose, onRefre
   return (
     // No backdrop: the panel behind stays usable (its search redraws the chart).
     <div className="chart-layer">
-      <div className="chart-dialog" role="dialog" aria-modal="true" aria-labelledby="chart-title" data-testid="chart-dialog" onKeyDown={(event) => event.key === 'Escape' && onClose()}>
+      <div className="chart-dialog dialog-surface" role="dialog" aria-modal="true" aria-labelledby="chart-title" data-testid="chart-dialog" onKeyDown={(event) => event.key === 'Escape' && onClose()}>
         <header className="chart-head">
           <div>
             <h2 id="chart-title">{t('chart.title')}</h2>
             <p className="chart-muted">{t('chart.subtitle')}</p>
           </div>
-          <button type="button" className="chart-close" aria-label={t('chart.close')} title={t('chart.close')} onClick={onClose}>
+          <button type="button" className="chart-close icon-button" aria-label={t('chart.close')} title={t('chart.close')} onClick={onClose}>
             <svg width="12" height="12" viewBox="0 0 12 12" aria-hidden="true">
               <path d="M2 2l8 8M10 2l-8 8" stroke="currentColor" strokeWidth="1.5" strokeLinecap="round" />
             </svg>

@@ -107,7 +107,7 @@ export function CopyForAiDialog({ projectId }: { projectId: string }) {
   const busy = draft.busy;
   return (
     <div className="ai-backdrop" data-testid="copy-for-ai-backdrop" onMouseDown={(event) => event.target === event.currentTarget && minimizeDraft(projectId)}>
-      <div className="ai-dialog" role="dialog" aria-modal="true" aria-labelledby="ai-dialog-title" data-testid="copy-for-ai-dialog">
+      <div className="ai-dialog dialog-surface" role="dialog" aria-modal="true" aria-labelledby="ai-dialog-title" data-testid="copy-for-ai-dialog">
         <header className="ai-head">
           <div>
             <h2 id="ai-dialog-title">{t('copyForAi.title')}</h2>

@@ -88,7 +88,7 @@ export function ColumnJumpPalette({ projectId }: { projectId: string }) {
         if (event.target === event.currentTarget) closeColumnJumpPalette(projectId);
       }}
     >
-      <div className="palette-panel palette-small" role="dialog" aria-modal="true" aria-label={t('columnJump.title')} {...{ [PALETTE_ATTRIBUTE]: 'columns' }} data-testid="column-jump">
+      <div className="palette-panel palette-small dialog-surface" role="dialog" aria-modal="true" aria-label={t('columnJump.title')} {...{ [PALETTE_ATTRIBUTE]: 'columns' }} data-testid="column-jump">
         <div className="palette-input-row">
           <input
             ref={input}

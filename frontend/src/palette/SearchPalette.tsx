@@ -128,7 +128,7 @@ export function SearchPalette({ paletteKey }: { paletteKey: string }) {
         if (event.target === event.currentTarget && searchStateOf(paletteKey).openingKey === null) closeSearchPalette(paletteKey);
       }}
     >
-      <div className="palette-panel" role="dialog" aria-modal="true" aria-label={t('searchPalette.title')} {...{ [PALETTE_ATTRIBUTE]: 'search' }} data-testid="search-palette">
+      <div className="palette-panel dialog-surface" role="dialog" aria-modal="true" aria-label={t('searchPalette.title')} {...{ [PALETTE_ATTRIBUTE]: 'search' }} data-testid="search-palette">
         <div className="palette-input-row">
           <input
             ref={input}

@@ -91,13 +91,13 @@ export function HistoryPanel({ projectId }: { projectId: string }) {
   const closeLabel = t('common.withShortcut', { label: t('common.close'), shortcut: 'Esc' });
   return createPortal(
     <div className="modal-backdrop history-backdrop" onMouseDown={(event) => event.target === event.currentTarget && close()}>
-      <div ref={panel} className="history-panel" role="dialog" aria-modal="true" aria-label={t('history.title')} tabIndex={-1} data-testid="history-panel" onKeyDown={onKeyDown}>
+      <div ref={panel} className="history-panel dialog-surface" role="dialog" aria-modal="true" aria-label={t('history.title')} tabIndex={-1} data-testid="history-panel" onKeyDown={onKeyDown}>
         <div className="history-header">
           <HistoryIcon size={16} />
           <h2>{t('history.title')}</h2>
           <span className="history-badge" data-testid="history-count">{`${list.length} / ${history.length}`}</span>
           <Tooltip content={closeLabel}>
-            <button type="button" className="history-icon-button" aria-label={closeLabel} onClick={close}>
+            <button type="button" className="history-icon-button icon-button" aria-label={closeLabel} onClick={close}>
               <CloseIcon size={14} />
             </button>
           </Tooltip>
@@ -121,7 +121,7 @@ export function HistoryPanel({ projectId }: { projectId: string }) {
             {search && (
               <button
                 type="button"
-                className="history-icon-button"
+                className="history-icon-button icon-button"
                 aria-label={t('history.clearSearch')}
                 onClick={() => {
                   setSearch('');
@@ -223,12 +223,12 @@ export function HistoryPanel({ projectId }: { projectId: string }) {
                       <td className="num">{entry.timeMs >= 0 ? `${entry.timeMs}ms` : '-'}</td>
                       <td className="history-actions">
                         <Tooltip content={copiedId === entry.id ? t('history.copied') : t('history.copySql')}>
-                          <button type="button" className="history-icon-button" aria-label={t('history.copySql')} onClick={() => copy(entry)}>
+                          <button type="button" className="history-icon-button icon-button" aria-label={t('history.copySql')} onClick={() => copy(entry)}>
                             {copiedId === entry.id ? <CheckIcon /> : <CopyIcon size={14} />}
                           </button>
                         </Tooltip>
                         <Tooltip content={t('history.openInConsole')}>
-                          <button type="button" className="history-icon-button" aria-label={t('history.openInConsole')} data-testid="history-open" onClick={() => openEntry(entry)}>
+                          <button type="button" className="history-icon-button icon-button" aria-label={t('history.openInConsole')} data-testid="history-open" onClick={() => openEntry(entry)}>
                             <OpenIcon />
                           </button>
                         </Tooltip>

@@ -20,6 +20,8 @@ run_suite() {
   fi
 }
 
+run_suite format "$out/format.xml" "$root/tools/check-format.sh" "$out/format.xml"
+
 run_suite ctest "$out/ctest.xml" \
   ctest --test-dir "$root/build" --output-on-failure -j 2 --timeout 600 --output-junit "$out/ctest.xml"
 

@@ -95,8 +95,8 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
   // Declared first so that it is destroyed last: it bounds the whole shutdown below.
   std::optional<ExitDeadline> exit_deadline;
   auto services = BuildServices();
-  bool native = !options->list_methods && !options->browser && HasDisplay() &&
-                NativeWindow::InitToolkit();
+  bool native =
+      !options->list_methods && !options->browser && HasDisplay() && NativeWindow::InitToolkit();
   std::unique_ptr<HostShell> shell;
   NativeWindow* window = nullptr;
   if (native) {

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "util/utf8_text.h"
+
 namespace pellory {
 namespace {
 
@@ -61,8 +63,8 @@ class ByteJsonReader {
     return false;
   }
   void SkipSpace() {
-    while (pos_ < text_.size() &&
-           (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' || text_[pos_] == '\t')) {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' ||
+                                   text_[pos_] == '\r' || text_[pos_] == '\t')) {
       ++pos_;
     }
   }
@@ -76,18 +78,27 @@ class ByteJsonReader {
     if (depth > kMaxDepth) return Fail("nesting is too deep");
     if (pos_ >= text_.size()) return Fail("unexpected end of text");
     switch (text_[pos_]) {
-      case '{': return ReadObject(out, depth);
-      case '[': return ReadArray(out, depth);
+      case '{':
+        return ReadObject(out, depth);
+      case '[':
+        return ReadArray(out, depth);
       case '"': {
         std::string text;
         if (!ReadString(text)) return false;
         out = std::move(text);
         return true;
       }
-      case 't': out = true; return Consume("true") || Fail("invalid literal");
-      case 'f': out = false; return Consume("false") || Fail("invalid literal");
-      case 'n': out = nullptr; return Consume("null") || Fail("invalid literal");
-      default: return ReadNumber(out);
+      case 't':
+        out = true;
+        return Consume("true") || Fail("invalid literal");
+      case 'f':
+        out = false;
+        return Consume("false") || Fail("invalid literal");
+      case 'n':
+        out = nullptr;
+        return Consume("null") || Fail("invalid literal");
+      default:
+        return ReadNumber(out);
     }
   }
 
@@ -183,14 +194,30 @@ class ByteJsonReader {
       if (++pos_ >= text_.size()) return Fail("unterminated string");
       char escape = text_[pos_++];
       switch (escape) {
-        case '"': out.push_back('"'); break;
-        case '\\': out.push_back('\\'); break;
-        case '/': out.push_back('/'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 't': out.push_back('\t'); break;
+        case '"':
+          out.push_back('"');
+          break;
+        case '\\':
+          out.push_back('\\');
+          break;
+        case '/':
+          out.push_back('/');
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
         case 'u': {
           long unit = ReadHex4();
           if (unit < 0) return Fail("invalid \\u escape");
@@ -213,7 +240,8 @@ class ByteJsonReader {
           }
           break;
         }
-        default: return Fail("invalid escape");
+        default:
+          return Fail("invalid escape");
       }
     }
   }
@@ -275,33 +303,6 @@ class ByteJsonReader {
   std::string error_;
 };
 
-// Length of the valid UTF-8 sequence starting at `i`, or 0 when the byte there is not one.
-size_t ValidSequenceLength(std::string_view s, size_t i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b0 = byte(i);
-  size_t need;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    need = 1;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    need = 2;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;  // no encoded surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    need = 3;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + need >= s.size()) return 0;
-  if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
-  for (size_t k = 2; k <= need; ++k) {
-    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-  }
-  return need + 1;
-}
-
 void DumpTo(std::string& out, const Json& value) {
   switch (value.type()) {
     case Json::value_t::string:
@@ -354,14 +355,36 @@ void AppendJsonString(std::string& out, std::string_view text) {
     if (i >= text.size()) break;
     auto b = static_cast<unsigned char>(text[i]);
     switch (b) {
-      case '"': out.append("\\\""); ++i; continue;
-      case '\\': out.append("\\\\"); ++i; continue;
-      case '\n': out.append("\\n"); ++i; continue;
-      case '\r': out.append("\\r"); ++i; continue;
-      case '\t': out.append("\\t"); ++i; continue;
-      case '\b': out.append("\\b"); ++i; continue;
-      case '\f': out.append("\\f"); ++i; continue;
-      default: break;
+      case '"':
+        out.append("\\\"");
+        ++i;
+        continue;
+      case '\\':
+        out.append("\\\\");
+        ++i;
+        continue;
+      case '\n':
+        out.append("\\n");
+        ++i;
+        continue;
+      case '\r':
+        out.append("\\r");
+        ++i;
+        continue;
+      case '\t':
+        out.append("\\t");
+        ++i;
+        continue;
+      case '\b':
+        out.append("\\b");
+        ++i;
+        continue;
+      case '\f':
+        out.append("\\f");
+        ++i;
+        continue;
+      default:
+        break;
     }
     if (b < 0x20) {
       out.append("\\u00");
@@ -370,7 +393,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
       ++i;
       continue;
     }
-    size_t length = ValidSequenceLength(text, i);
+    size_t length = Utf8SequenceLength(text.substr(i));
     if (length > 0) {
       out.append(text.substr(i, length));
       i += length;
@@ -384,7 +407,18 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-Result<Json> ParseByteJson(std::string_view text) { return ByteJsonReader(text).Read(); }
+std::string JsonErrorText(std::string_view what) {
+  if (what.starts_with("[json.exception.")) {
+    if (auto end = what.find("] "); end != std::string_view::npos) {
+      return std::string(what.substr(end + 2));
+    }
+  }
+  return std::string(what);
+}
+
+Result<Json> ParseByteJson(std::string_view text) {
+  return ByteJsonReader(text).Read();
+}
 
 std::string DumpByteJson(const Json& value) {
   std::string out;

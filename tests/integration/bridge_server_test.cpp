@@ -373,9 +373,8 @@ TEST(BrowserModeProcess, MalformedMessagesAreAnsweredAndTheProcessGoesOn) {
                        Fnv1a32(QualifiedMethodName("HostService", method)), args);
   };
   auto host_failed = [](const char* id, const std::string& why) {
-    return Json{{"type", "result"},
-                {"id", id},
-                {"error", {{"kind", "RuntimeError"}, {"message", why}}}};
+    return Json{
+        {"type", "result"}, {"id", id}, {"error", {{"kind", "RuntimeError"}, {"message", why}}}};
   };
   const std::pair<std::string, Json> cases[] = {
       {R"({"type":1})", refused(nullptr, "message type must be a text")},

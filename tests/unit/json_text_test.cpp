@@ -18,7 +18,11 @@ TEST(ByteJson, DecodesPageTextToBytes) {
       {"lone low surrogates become raw bytes", R"("a\udc80\udcff\uDCC3z")",
        std::string("a\x80\xff\xc3z")},
       {"surrogate pair stays a character", R"("\ud83d\udc80")", "\xF0\x9F\x92\x80"},
-      {"raw marker character survives", "\"\xEF\xB7\x90" "80\"", "\xEF\xB7\x90" "80"},
+      {"raw marker character survives",
+       "\"\xEF\xB7\x90"
+       "80\"",
+       "\xEF\xB7\x90"
+       "80"},
       {"escaped marker character survives", R"("\ufdd0zz")", "\xEF\xB7\x90zz"},
       {"lone high surrogate becomes replacement", R"("\ud800x")", "\xEF\xBF\xBDx"},
       {"escaped backslash before u is text", R"("\\udc80")", "\\udc80"},
@@ -34,7 +38,11 @@ TEST(ByteJson, DecodesPageTextToBytes) {
 TEST(ByteJson, EveryByteValueRoundTrips) {
   std::string all;
   for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
-  all += "\xEF\xB7\x90" "\xF0\x9F\x92\x80" "\xED\xA0\x80" "\xC0\xAF";  // marker, emoji, invalid
+  all +=
+      "\xEF\xB7\x90"
+      "\xF0\x9F\x92\x80"
+      "\xED\xA0\x80"
+      "\xC0\xAF";  // marker, emoji, invalid
   Json value = {{"data", all}, {"list", {all, 1, true, nullptr}}, {all, "key with bytes"}};
   std::string text = DumpByteJson(value);
   // What goes on the wire is valid UTF-8, as a WebSocket text frame must be.

@@ -1,4 +1,4 @@
-#include "service/update_service.h"
+#include "service/update/update_service.h"
 
 #include <condition_variable>
 #include <cstdio>

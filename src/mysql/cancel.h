@@ -20,8 +20,8 @@ inline Error CancelledError() {
   return Error{std::string(kCancelledMessage)};
 }
 
-// Stops the statement running on connection `thread_id` of the server behind `params`.
-Status KillQuery(const ConnectionParams& params, unsigned long thread_id);
+// A connection to the server behind `params` fit for sending KILL QUERY.
+Result<std::unique_ptr<Connection>> OpenKillConnection(const ConnectionParams& params);
 
 // While alive, a stop request on `stop` kills whatever the leased connection is running.
 // Destroy it before deciding about the connection: the destructor waits for a running kill.

@@ -97,6 +97,10 @@ TEST_F(Import, CancelStopsTheRunningStatement) {
       Run("SELECT 1; SELECT SLEEP(30); CREATE TABLE after_cancel (id INT)", source.get_token());
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().message, "failed after 1 statements: context canceled");
+  // The server clears a killed statement's text just after it answers; give it a moment.
+  for (int i = 0; i < 100 && RunningCount("SELECT SLEEP(30)") != "0"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   EXPECT_EQ(RunningCount("SELECT SLEEP(30)"), "0");
   EXPECT_EQ(Scalar(db_.admin(),
                    "SELECT COUNT(*) FROM information_schema.TABLES WHERE "

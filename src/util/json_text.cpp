@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -18,6 +19,30 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Position of the first byte at or after `from` that a JSON string cannot hold as it is: '"',
+// '\\' or a control character, and with `stop_high` also any byte of 0x80 or above; the size when
+// there is none. Scans eight bytes at a time, since whole files cross as one string.
+std::size_t FindSpecial(std::string_view text, std::size_t from, bool stop_high) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  // Non-zero exactly when some byte of `word` is zero.
+  auto any_zero = [](std::uint64_t word) { return (word - kOnes) & ~word & kHigh; };
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    std::uint64_t hit = any_zero(word ^ (kOnes * '"')) | any_zero(word ^ (kOnes * '\\')) |
+                        ((word - kOnes * 0x20) & ~word & kHigh);
+    if (stop_high) hit |= word & kHigh;
+    if (hit != 0) break;
+  }
+  for (; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\' || c < 0x20 || (stop_high && c >= 0x80)) break;
+  }
+  return i;
 }
 
 void AppendUtf8(std::string& out, std::uint32_t code) {
@@ -176,12 +201,7 @@ class ByteJsonReader {
   bool ReadString(std::string& out) {
     ++pos_;  // opening quote
     for (;;) {
-      std::size_t run = pos_;
-      while (run < text_.size()) {
-        auto c = static_cast<unsigned char>(text_[run]);
-        if (c == '"' || c == '\\' || c < 0x20) break;
-        ++run;
-      }
+      std::size_t run = FindSpecial(text_, pos_, false);
       out.append(text_.data() + pos_, run - pos_);
       pos_ = run;
       if (pos_ >= text_.size()) return Fail("unterminated string");
@@ -344,12 +364,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
   size_t i = 0;
   while (i < text.size()) {
-    std::size_t run = i;
-    while (run < text.size()) {
-      auto c = static_cast<unsigned char>(text[run]);
-      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
-      ++run;
-    }
+    std::size_t run = FindSpecial(text, i, true);
     out.append(text.data() + i, run - i);
     i = run;
     if (i >= text.size()) break;

@@ -53,6 +53,32 @@ TEST(ByteJson, EveryByteValueRoundTrips) {
   EXPECT_EQ(*back, value);
 }
 
+// Strings are scanned a word at a time; a character that needs an escape must be found at every
+// offset of a word and in the tail after the last whole word.
+TEST(ByteJson, EscapesAreFoundAtEveryOffset) {
+  const std::pair<std::string, std::string> specials[] = {
+      {"\"", R"(\")"},          {"\\", R"(\\)"},
+      {"\n", R"(\n)"},          {std::string(1, '\0'), R"(\u0000)"},
+      {"\x1f", R"(\u001f)"},    {"\x80", R"(\udc80)"},
+      {"\xC3\xA9", "\xC3\xA9"}, {"\x7f", "\x7f"}};
+  for (const auto& [raw, escaped] : specials) {
+    for (std::size_t at = 0; at < 19; ++at) {
+      std::string text = std::string(at, 'a') + raw + std::string(19 - at, 'b');
+      std::string expected =
+          "\"" + std::string(at, 'a') + escaped + std::string(19 - at, 'b') + "\"";
+      EXPECT_EQ(DumpByteJson(Json(text)), expected) << at;
+      auto back = ParseByteJson(expected);
+      ASSERT_TRUE(back.ok()) << back.error().message;
+      EXPECT_EQ(back->get<std::string>(), text) << at;
+    }
+  }
+  // A raw control character or an unclosed string is refused wherever it stands.
+  for (std::size_t at = 0; at < 19; ++at) {
+    EXPECT_FALSE(ParseByteJson("\"" + std::string(at, 'a') + "\x01\"").ok()) << at;
+    EXPECT_FALSE(ParseByteJson("\"" + std::string(at, 'a')).ok()) << at;
+  }
+}
+
 TEST(ByteJson, InvalidBytesAreWrittenAsLoneSurrogates) {
   EXPECT_EQ(DumpByteJson(Json(std::string("a\x80\xff"))), R"("a\udc80\udcff")");
   EXPECT_EQ(DumpByteJson(Json(std::string("\xC3\xA9\n"))), "\"\xC3\xA9\\n\"");

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "bridge/method_table.h"
 #include "backend_process.h"
+#include "bridge/method_table.h"
 #include "bridge_client.h"
 #include "temp_dir.h"
 
@@ -112,10 +112,11 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
   long idle_kib = ResidentKib(backend.pid());
 
-  fmt::print("start to serving: median {:.1f} ms (min {:.1f}, max {:.1f})\n", Percentile(starts, 0.5),
-             *std::min_element(starts.begin(), starts.end()), *std::max_element(starts.begin(), starts.end()));
-  fmt::print("empty call round trip: p50 {:.0f} us, p99 {:.0f} us ({} calls)\n", Percentile(latencies, 0.5),
-             Percentile(latencies, 0.99), latencies.size());
+  fmt::print("start to serving: median {:.1f} ms (min {:.1f}, max {:.1f})\n",
+             Percentile(starts, 0.5), *std::min_element(starts.begin(), starts.end()),
+             *std::max_element(starts.begin(), starts.end()));
+  fmt::print("empty call round trip: p50 {:.0f} us, p99 {:.0f} us ({} calls)\n",
+             Percentile(latencies, 0.5), Percentile(latencies, 0.99), latencies.size());
   fmt::print("1 MiB argument: {:.0f} MiB/s\n", mib1);
   fmt::print("64 MiB argument: {:.0f} MiB/s\n", mib64);
   fmt::print("idle resident memory after the calls: {} KiB\n", idle_kib);

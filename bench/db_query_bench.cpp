@@ -20,9 +20,6 @@ using namespace pellory;
 using namespace pellory::bench;
 using Clock = std::chrono::steady_clock;
 
-
-
-
 }  // namespace
 
 int main() {

@@ -31,10 +31,9 @@ double Seconds(Body&& body) {
 
 void MakeTable(mysql::Connection& c, const std::string& name, long rows) {
   MustRun(c, "DROP TABLE IF EXISTS " + name);
-  MustRun(c,
-          "CREATE TABLE " + name +
-              " (id BIGINT PRIMARY KEY, i INT, f FLOAT, d DOUBLE, m DECIMAL(12,2), "
-              "s VARCHAR(64), t TEXT, dt DATETIME(6), b VARBINARY(16), e ENUM('x','y','z'))");
+  MustRun(c, "CREATE TABLE " + name +
+                 " (id BIGINT PRIMARY KEY, i INT, f FLOAT, d DOUBLE, m DECIMAL(12,2), "
+                 "s VARCHAR(64), t TEXT, dt DATETIME(6), b VARBINARY(16), e ENUM('x','y','z'))");
   MustRun(c, fmt::format("INSERT INTO {} SELECT seq, seq * 7, seq / 3, seq / 7, seq / 9, "
                          "CONCAT('name-', seq), IF(seq % 5 = 0, NULL, REPEAT('t''\\n', seq % 20)), "
                          "TIMESTAMPADD(MICROSECOND, seq * 12345, '2024-01-01'), UNHEX(MD5(seq)), "
@@ -80,16 +79,17 @@ int main(int argc, char** argv) {
       std::exit(1);
     }
   });
-  std::string dump_cli = fmt::format(
-      "mariadb-dump {} --skip-extended-insert --single-transaction {} mixed > {}", client_args, db,
-      (folder / "theirs.sql").string());
+  std::string dump_cli =
+      fmt::format("mariadb-dump {} --skip-extended-insert --single-transaction {} mixed > {}",
+                  client_args, db, (folder / "theirs.sql").string());
   double theirs = Seconds([&] {
     if (std::system(dump_cli.c_str()) != 0) std::exit(1);
   });
-  fmt::print("dump export, {} rows: {:.2f} s ({} MB); mariadb-dump --skip-extended-insert: "
-             "{:.2f} s ({} MB); ratio {:.2f}\n",
-             export_rows, ours, fs::file_size(ours_file) >> 20, theirs,
-             fs::file_size(folder / "theirs.sql") >> 20, ours / theirs);
+  fmt::print(
+      "dump export, {} rows: {:.2f} s ({} MB); mariadb-dump --skip-extended-insert: "
+      "{:.2f} s ({} MB); ratio {:.2f}\n",
+      export_rows, ours, fs::file_size(ours_file) >> 20, theirs,
+      fs::file_size(folder / "theirs.sql") >> 20, ours / theirs);
 
   // Import: the same dump, one statement per round trip on both sides. Commits are not flushed
   // to disk on every statement during this part, for both sides alike.
@@ -118,9 +118,10 @@ int main(int argc, char** argv) {
     if (std::system(load_cli.c_str()) != 0) std::exit(1);
   });
   MustRun(c, "SET GLOBAL innodb_flush_log_at_trx_commit = 1");
-  fmt::print("import, {} rows in batches of 50: {:.2f} s; mariadb < dump.sql: {:.2f} s; "
-             "ratio {:.2f}\n",
-             import_rows, imported, loaded, imported / loaded);
+  fmt::print(
+      "import, {} rows in batches of 50: {:.2f} s; mariadb < dump.sql: {:.2f} s; "
+      "ratio {:.2f}\n",
+      import_rows, imported, loaded, imported / loaded);
 
   service.Disconnect(config.id);
   MustRun(c, "DROP DATABASE " + db);

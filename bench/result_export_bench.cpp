@@ -22,9 +22,6 @@ using namespace pellory::bench;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-
-
-
 }  // namespace
 
 int main() {

@@ -10,23 +10,23 @@ set(PELLORY_DB_SOURCES
   ${CMAKE_SOURCE_DIR}/src/driver/go_quote.cpp
   ${CMAKE_SOURCE_DIR}/src/driver/mysql_driver.cpp
   ${CMAKE_SOURCE_DIR}/src/driver/registry.cpp
-  ${CMAKE_SOURCE_DIR}/src/service/db/cell_value.cpp
+  ${CMAKE_SOURCE_DIR}/src/values/cell_value.cpp
+  ${CMAKE_SOURCE_DIR}/src/values/raw_value.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/db_records.cpp
-  ${CMAKE_SOURCE_DIR}/src/service/db/db_export.cpp
-  ${CMAKE_SOURCE_DIR}/src/service/db/db_import.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/db_service.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/db_service_bindings.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/exec_statement.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/execute_query.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/query_result.cpp
-  ${CMAKE_SOURCE_DIR}/src/service/db/raw_value.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/read_query.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/session_route.cpp
-  ${CMAKE_SOURCE_DIR}/src/service/db/ssh_route.cpp
-  ${CMAKE_SOURCE_DIR}/src/service/db/utf8_text.cpp)
+  ${CMAKE_SOURCE_DIR}/src/service/db/ssh_route.cpp)
 
-# Data transfer: the atomic export writer, dumps, imports and their records.
+# Data transfer: the atomic export writer, dumps, imports, their records and DBService's dump and
+# import methods.
 list(APPEND PELLORY_DB_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/service/transfer/db_export.cpp
+  ${CMAKE_SOURCE_DIR}/src/service/transfer/db_import.cpp
   ${CMAKE_SOURCE_DIR}/src/service/transfer/dump_script.cpp
   ${CMAKE_SOURCE_DIR}/src/service/transfer/export_file.cpp
   ${CMAKE_SOURCE_DIR}/src/service/transfer/import_channel.cpp

@@ -5,4 +5,4 @@ list(APPEND PELLORY_EXTRA_SOURCES
   ${CMAKE_SOURCE_DIR}/src/service/transfer/json_format.cpp
   ${CMAKE_SOURCE_DIR}/src/service/transfer/result_file.cpp
   ${CMAKE_SOURCE_DIR}/src/service/transfer/result_rows.cpp
-  ${CMAKE_SOURCE_DIR}/src/service/db/db_result_export.cpp)
+  ${CMAKE_SOURCE_DIR}/src/service/transfer/db_result_export.cpp)

@@ -36,9 +36,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     out << "__asm__(\".section .rodata\\n.balign 16\\n.global pellory_asset_" << i
-        << "\\npellory_asset_" << i << ":\\n.incbin \\\"" << path
-        << "\\\"\\n.global pellory_asset_" << i << "_end\\npellory_asset_" << i
-        << "_end:\\n.byte 0\\n.previous\\n\");\n";
+        << "\\npellory_asset_" << i << ":\\n.incbin \\\"" << path << "\\\"\\n.global pellory_asset_"
+        << i << "_end\\npellory_asset_" << i << "_end:\\n.byte 0\\n.previous\\n\");\n";
   }
   out << "\nextern \"C\" {\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -48,11 +47,13 @@ int main(int argc, char** argv) {
   out << "}\n\nnamespace pellory {\n\nconst EmbeddedAsset kEmbeddedAssets[] = {\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
     std::string relative = "/" + fs::relative(files[i], root).generic_string();
-    out << "    {\"" << relative << "\", pellory_asset_" << i << ", static_cast<std::size_t>(pellory_asset_"
-        << i << "_end - pellory_asset_" << i << ")},\n";
+    out << "    {\"" << relative << "\", pellory_asset_" << i
+        << ", static_cast<std::size_t>(pellory_asset_" << i << "_end - pellory_asset_" << i
+        << ")},\n";
   }
   if (files.empty()) out << "    {\"\", nullptr, 0},\n";
-  out << "};\nconst std::size_t kEmbeddedAssetCount = " << files.size() << ";\n\n}  // namespace pellory\n";
+  out << "};\nconst std::size_t kEmbeddedAssetCount = " << files.size()
+      << ";\n\n}  // namespace pellory\n";
   // The generated file depends on the folder's content; touch it whenever files change.
   std::cout << "embedded " << files.size() << " UI files\n";
   return out ? 0 : 1;

@@ -38,6 +38,7 @@ run_check() {
 }
 
 run_check eslint "$out/eslint.xml" npm --prefix "$root/frontend/lint" run --silent lint
+run_check clang-format "$out/format.xml" "$root/tools/check-format.sh"
 
 run_suite ctest "$out/ctest.xml" \
   ctest --test-dir "$root/build" --output-on-failure -j 2 --timeout 600 --output-junit "$out/ctest.xml"

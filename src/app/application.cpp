@@ -95,8 +95,21 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
   // Declared first so that it is destroyed last: it bounds the whole shutdown below.
   std::optional<ExitDeadline> exit_deadline;
   auto services = BuildServices();
+  bool native =
+      !options->list_methods && !options->browser && HasDisplay() && NativeWindow::InitToolkit();
+  std::unique_ptr<HostShell> shell;
+  NativeWindow* window = nullptr;
+  if (native) {
+    auto made = std::make_unique<NativeWindow>();
+    window = made.get();
+    shell = std::move(made);
+  } else {
+    shell = std::make_unique<BrowserShell>();
+  }
+  HostService host(*shell);
   MethodTable methods;
   RegisterServices(methods, *services);
+  RegisterHostService(methods, host);
   if (extra) extra(methods);
   if (options->list_methods) {
     PrintMethods(methods);
@@ -104,22 +117,10 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
   }
 
   boot::Rgba background = boot::WindowBackgroundColour();
-
-  bool native = !options->browser && HasDisplay() && NativeWindow::InitToolkit();
-  std::unique_ptr<NativeWindow> window;
-  std::unique_ptr<BrowserShell> browser;
-  HostShell* shell = nullptr;
   sigset_t stop_signals{};
-  if (native) {
-    window = std::make_unique<NativeWindow>();
-    shell = window.get();
-  } else {
-    stop_signals = BlockStopSignals();
-    browser = std::make_unique<BrowserShell>();
-    shell = browser.get();
-  }
+  if (!native) stop_signals = BlockStopSignals();
 
-  Server server(methods, *shell);
+  Server server(methods);
   if (Status started = server.Start(options->port); !started) {
     LogLine(started.error().message);
     return 1;

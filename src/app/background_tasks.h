@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/page_hub.h"
-#include "service/event_service.h"
+#include "service/event/event_service.h"
 
 namespace pellory {
 

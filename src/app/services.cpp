@@ -32,12 +32,15 @@ Services::Services()
     : storage(std::make_unique<StorageService>()),
       db(std::make_unique<DBService>(
           [this](const std::string& name, const Json& data) { relay.Emit(name, data); })),
-      update(config::kAppVersion, storage.get(),
-             [this](const std::string& name, const Json& data) { relay.Emit(name, data); },
-             UpdateService::BuildOptions()),
+      update(
+          config::kAppVersion, storage.get(),
+          [this](const std::string& name, const Json& data) { relay.Emit(name, data); },
+          UpdateService::BuildOptions()),
       events(UsageSettingsFromBuild()) {}
 
-std::unique_ptr<Services> BuildServices() { return std::make_unique<Services>(); }
+std::unique_ptr<Services> BuildServices() {
+  return std::make_unique<Services>();
+}
 
 void RegisterServices(MethodTable& table, Services& services) {
   RegisterDBService(table, *services.db);

@@ -9,9 +9,9 @@
 #include "bridge/method_table.h"
 #include "host/page_hub.h"
 #include "service/db/db_service.h"
-#include "service/event_service.h"
+#include "service/event/event_service.h"
 #include "service/storage/storage_service.h"
-#include "service/update_service.h"
+#include "service/update/update_service.h"
 
 namespace pellory {
 

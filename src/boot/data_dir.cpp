@@ -74,7 +74,9 @@ std::string ResolveDataDirFor(const std::string& executableDir) {
   return DefaultAppDataDir();
 }
 
-std::string ResolveDataDir() { return ResolveDataDirFor(ExecutableDir()); }
+std::string ResolveDataDir() {
+  return ResolveDataDirFor(ExecutableDir());
+}
 
 std::string StorageDBPath(const std::string& dataDir) {
   return (fs::path(dataDir) / kStoreFileName).string();

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <nlohmann/json.hpp>
 
 #include "boot/data_dir.h"
 
@@ -42,6 +42,8 @@ Rgba WindowBackgroundColourFor(const std::string& storePath) {
   return kLightBackground;
 }
 
-Rgba WindowBackgroundColour() { return WindowBackgroundColourFor(StorageDBPath(ResolveDataDir())); }
+Rgba WindowBackgroundColour() {
+  return WindowBackgroundColourFor(StorageDBPath(ResolveDataDir()));
+}
 
 }  // namespace pellory::boot

@@ -29,8 +29,8 @@ inline std::string QualifiedMethodName(std::string_view service, std::string_vie
 
 // How a call ended, before it is put on the wire.
 struct CallOutcome {
-  Json value;                // used when error_kind is empty
-  std::string error_kind;    // "TypeError" or "RuntimeError"
+  Json value;              // used when error_kind is empty
+  std::string error_kind;  // "TypeError" or "RuntimeError"
   std::string error_message;
 
   static CallOutcome Value(Json v) { return {std::move(v), {}, {}}; }
@@ -54,8 +54,6 @@ struct BoundMethod {
 
 namespace detail {
 
-std::string DecoderMessage(const std::exception& e);
-
 template <typename T>
 Json ToJson(T&& value) {
   return Json(std::forward<T>(value));
@@ -67,7 +65,11 @@ CallOutcome WrapReturn(R&& returned) {
   if constexpr (std::is_same_v<Plain, Status>) {
     if (!returned.ok()) return CallOutcome::Fail("RuntimeError", returned.error().message);
     return CallOutcome::Value(nullptr);
-  } else if constexpr (requires { returned.ok(); returned.error(); returned.value(); }) {
+  } else if constexpr (requires {
+                         returned.ok();
+                         returned.error();
+                         returned.value();
+                       }) {
     if (!returned.ok()) return CallOutcome::Fail("RuntimeError", returned.error().message);
     return CallOutcome::Value(ToJson(std::move(returned).value()));
   } else {
@@ -131,7 +133,8 @@ class MethodTable {
                   (service->*fn)(std::forward<decltype(passed)>(passed)...);
                   return CallOutcome::Value(nullptr);
                 } else {
-                  return detail::WrapReturn((service->*fn)(std::forward<decltype(passed)>(passed)...));
+                  return detail::WrapReturn(
+                      (service->*fn)(std::forward<decltype(passed)>(passed)...));
                 }
               };
               if constexpr (kTakesContext) {
@@ -176,9 +179,8 @@ class MethodTable {
         std::get<Slot>(params) = args[position].template get<T>();
       }
     } catch (const std::exception& e) {
-      failure = CallOutcome::Fail(
-          "TypeError",
-          fmt::format("could not parse argument #{}: {}", position, detail::DecoderMessage(e)));
+      failure = CallOutcome::Fail("TypeError", fmt::format("could not parse argument #{}: {}",
+                                                           position, JsonErrorText(e.what())));
     }
   }
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "service/db/utf8_text.h"
+#include "util/utf8_text.h"
 
 namespace pellory::driver {
 
@@ -10,7 +10,7 @@ std::string GoQuote(std::string_view text) {
   std::string out = "\"";
   while (!text.empty()) {
     unsigned char c = static_cast<unsigned char>(text[0]);
-    std::size_t n = db::Utf8SequenceLength(text);
+    std::size_t n = Utf8SequenceLength(text);
     if (n == 0) {
       out += fmt::format("\\x{:02x}", c);
       n = 1;

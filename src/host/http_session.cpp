@@ -162,7 +162,7 @@ void HttpSession::OnRead(beast::error_code ec, std::size_t) {
       }
       stream_.expires_never();
       auto ws = std::make_shared<WebSocketSession>(std::move(stream_), context_.methods,
-                                                   context_.tasks, context_.shell, context_.hub);
+                                                   context_.tasks, context_.hub);
       ws->Start(std::move(request));
       return;
     }

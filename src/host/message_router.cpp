@@ -16,8 +16,8 @@ Json UsableId(const Json& message) {
 
 }  // namespace
 
-MessageRouter::MessageRouter(std::shared_ptr<BridgeSession> bridge, HostShell& shell, Sender send)
-    : bridge_(std::move(bridge)), shell_(shell), send_(std::move(send)) {}
+MessageRouter::MessageRouter(std::shared_ptr<BridgeSession> bridge, Sender send)
+    : bridge_(std::move(bridge)), send_(std::move(send)) {}
 
 void MessageRouter::Handle(std::string_view text) noexcept {
   try {
@@ -44,37 +44,11 @@ void MessageRouter::Route(std::string_view text) {
   const std::string type = type_it->get<std::string>();
   if (type == "call") return bridge_->HandleCall(std::move(message));
   if (type == "cancel") return bridge_->HandleCancel(message);
-  if (type == "host") return HandleHost(message);
   RefuseMessage(UsableId(message), "unknown message type: " + type);
-}
-
-void MessageRouter::HandleHost(Json& message) {
-  Json id = UsableId(message);
-  if (id.is_null()) return RefuseMessage(nullptr, "missing argument 'call-id'");
-  auto op_it = message.find("op");
-  if (op_it == message.end() || !op_it->is_string()) {
-    return send_(HostResultMessage(id, Error{"host operation must be a text"}));
-  }
-  Json args = Json::array();
-  if (auto args_it = message.find("args"); args_it != message.end()) args = std::move(*args_it);
-  auto request = DecodeHostRequest(op_it->get<std::string>(), args);
-  if (!request) return send_(HostResultMessage(id, request.error()));
-  shell_.Handle(std::move(*request),
-                [send = send_, id](Result<Json> outcome) { send(HostResultMessage(id, outcome)); });
 }
 
 void MessageRouter::RefuseMessage(const Json& id, const std::string& why) {
   send_(BridgeSession::ResultMessage(id, CallOutcome::Fail("TypeError", why)));
-}
-
-std::string MessageRouter::HostResultMessage(const Json& id, const Result<Json>& outcome) {
-  Json reply = {{"type", "host-result"}, {"id", id}};
-  if (outcome) {
-    reply["value"] = *outcome;
-  } else {
-    reply["error"] = outcome.error().message;
-  }
-  return DumpByteJson(reply);
 }
 
 }  // namespace pellory

@@ -4,10 +4,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -115,11 +118,11 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
     bool maximised = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
     if (maximised != state->maximised) {
       state->maximised = maximised;
-      state->hub->EmitHostEvent(maximised ? "maximise" : "unmaximise");
+      state->hub->Emit(maximised ? kWindowMaximiseEvent : kWindowUnmaximiseEvent, nullptr);
     }
     if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) &&
         !(event->new_window_state & GDK_WINDOW_STATE_ICONIFIED)) {
-      state->hub->EmitHostEvent("restore");
+      state->hub->Emit(kWindowRestoreEvent, nullptr);
     }
   });
   return FALSE;
@@ -130,7 +133,7 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   if (event->width != state->width || event->height != state->height) {
     state->width = event->width;
     state->height = event->height;
-    Guarded("resize event", [&] { state->hub->EmitHostEvent("resize"); });
+    Guarded("resize event", [&] { state->hub->Emit(kWindowResizeEvent, nullptr); });
   }
   return FALSE;
 }
@@ -200,111 +203,147 @@ void NativeWindow::Run() {
   gtk_main();
 }
 
+Result<Json> NativeWindow::OnWindow(const CallContext& ctx, WindowWork work) {
+  struct Waiter {
+    std::mutex mutex;
+    std::condition_variable_any done;
+    std::optional<Result<Json>> answer;
+  };
+  auto waiter = std::make_shared<Waiter>();
+  Answer answer = [waiter](Result<Json> outcome) {
+    std::lock_guard lock(waiter->mutex);
+    if (!waiter->answer) waiter->answer.emplace(std::move(outcome));
+    waiter->done.notify_all();
+  };
+  OnMainLoop([s = state_.get(), work = std::move(work), answer] {
+    if (s->window == nullptr) return answer(Error{"the window is closed"});
+    try {
+      work(*s, answer);
+    } catch (const std::exception& e) {
+      answer(Error{fmt::format("window operation failed: {}", e.what())});
+    }
+  });
+  std::unique_lock lock(waiter->mutex);
+  // A cancelled call stops waiting; its late answer goes nowhere.
+  if (!waiter->done.wait(lock, ctx.stop, [&] { return waiter->answer.has_value(); })) {
+    return Error{"cancelled"};
+  }
+  return std::move(*waiter->answer);
+}
+
 namespace {
 
-using Answer = std::function<void(Result<Json>)>;
+Status AsStatus(const Result<Json>& outcome) {
+  if (!outcome) return outcome.error();
+  return Ok();
+}
 
-void RunOnWindow(NativeWindow::State& s, const HostRequest& request, const Answer& reply) {
-  if (s.window == nullptr) return reply(Error{"the window is closed"});
+Result<std::string> AsText(Result<Json> outcome) {
+  if (!outcome) return outcome.error();
+  return outcome->is_string() ? outcome->get<std::string>() : std::string();
+}
+
+void RunWindowOp(NativeWindow::State& s, WindowOp op) {
   GtkWindow* window = GTK_WINDOW(s.window);
-  const std::string& op = request.op;
-  if (op == "env.info") return reply(HostEnvironmentInfo("native"));
-  if (op == "window.show") {
-    if (!s.shown) {
-      s.shown = true;
-      gtk_widget_show(s.window);
-      s.Trace("shown");
+  switch (op) {
+    case WindowOp::kShow:
+      if (!s.shown) {
+        s.shown = true;
+        gtk_widget_show(s.window);
+        s.Trace("shown");
+      }
+      return;
+    case WindowOp::kFocus:
+      gtk_window_present(window);
+      return;
+    case WindowOp::kMinimise:
+      gtk_window_iconify(window);
+      return;
+    case WindowOp::kToggleMaximise:
+      if (gtk_window_is_maximized(window)) {
+        gtk_window_unmaximize(window);
+      } else {
+        gtk_window_maximize(window);
+      }
+      return;
+    case WindowOp::kStartDrag: {
+      // The window has no title bar: the page's top strip asks, on a press, to move it from
+      // where the pointer is now (the button is still held).
+      GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(s.window));
+      GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+      if (pointer != nullptr) {
+        gint x = 0;
+        gint y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        gtk_window_begin_move_drag(window, 1, x, y, GDK_CURRENT_TIME);
+      }
+      return;
     }
-    return reply(Json(nullptr));
+    case WindowOp::kClose:
+      gtk_window_close(window);
+      return;
   }
-  if (op == "window.focus") {
-    gtk_window_present(window);
-    return reply(Json(nullptr));
-  }
-  if (op == "window.setBackgroundColour") {
-    const auto& [r, g, b, a] = request.colour;
-    GdkRGBA colour = ToGdk(r, g, b, a);
-    webkit_web_view_set_background_color(s.view, &colour);
-    return reply(Json(nullptr));
-  }
-  if (op == "window.minimise") {
-    gtk_window_iconify(window);
-    return reply(Json(nullptr));
-  }
-  if (op == "window.toggleMaximise") {
-    if (gtk_window_is_maximized(window)) {
-      gtk_window_unmaximize(window);
-    } else {
-      gtk_window_maximize(window);
-    }
-    return reply(Json(nullptr));
-  }
-  if (op == "window.isMaximised")
-    return reply(Json(static_cast<bool>(gtk_window_is_maximized(window))));
-  if (op == "window.startDrag") {
-    // The window has no title bar: the page's top strip asks, on a press, to move it from
-    // where the pointer is now (the button is still held).
-    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(s.window));
-    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    if (pointer != nullptr) {
-      gint x = 0;
-      gint y = 0;
-      gdk_device_get_position(pointer, nullptr, &x, &y);
-      gtk_window_begin_move_drag(window, 1, x, y, GDK_CURRENT_TIME);
-    }
-    return reply(Json(nullptr));
-  }
-  if (op == "window.close") {
-    reply(Json(nullptr));
-    gtk_window_close(window);
-    return;
-  }
-  if (op == "dialog.openFile" || op == "dialog.saveFile") {
-    return reply(Json(RunFileDialog(window, op == "dialog.saveFile", request.dialog)));
-  }
-  if (op == "clipboard.write") {
-    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), request.text.c_str(),
-                           static_cast<gint>(request.text.size()));
-    return reply(Json(nullptr));
-  }
-  if (op == "clipboard.read") {
-    auto boxed = std::make_unique<Answer>(reply);  // the callback takes it back
-    gtk_clipboard_request_text(
-        gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
-        [](GtkClipboard*, const gchar* text, gpointer data) {
-          std::unique_ptr<Answer> owned(static_cast<Answer*>(data));
-          Guarded("clipboard.read", [&] { (*owned)(Json(text ? text : "")); });
-        },
-        boxed.release());
-    return;
-  }
-  if (op == "browser.open") {
-    Status opened = OpenUrlInBrowser(request.text);
-    if (!opened) return reply(opened.error());
-    return reply(Json(nullptr));
-  }
-  reply(Error{fmt::format("unknown host operation {}", op)});
 }
 
 }  // namespace
 
-void NativeWindow::Handle(HostRequest request, Reply reply) {
-  State* s = state_.get();
-  // The reply is shared so that a failure inside the loop can still answer, once.
-  auto once = std::make_shared<Reply>(std::move(reply));
-  auto answer = [once](Result<Json> outcome) {
-    if (!*once) return;
-    Reply taken = std::move(*once);
-    *once = nullptr;
-    taken(std::move(outcome));
-  };
-  OnMainLoop([s, request = std::move(request), answer] {
-    try {
-      RunOnWindow(*s, request, answer);
-    } catch (const std::exception& e) {
-      answer(Error{fmt::format("{} failed: {}", request.op, e.what())});
-    }
+Status NativeWindow::Window(const CallContext& ctx, WindowOp op) {
+  if (op == WindowOp::kClose) {
+    // Answered before the window goes, so the page hears back before the loop ends.
+    OnMainLoop([s = state_.get()] {
+      if (s->window) RunWindowOp(*s, WindowOp::kClose);
+    });
+    return Ok();
+  }
+  return AsStatus(OnWindow(ctx, [op](State& s, const Answer& answer) {
+    RunWindowOp(s, op);
+    answer(Json(nullptr));
+  }));
+}
+
+Status NativeWindow::SetBackgroundColour(const CallContext& ctx,
+                                         const std::array<double, 4>& rgba) {
+  return AsStatus(OnWindow(ctx, [rgba](State& s, const Answer& answer) {
+    GdkRGBA colour = ToGdk(rgba[0], rgba[1], rgba[2], rgba[3]);
+    webkit_web_view_set_background_color(s.view, &colour);
+    answer(Json(nullptr));
+  }));
+}
+
+Result<bool> NativeWindow::IsMaximised(const CallContext& ctx) {
+  auto outcome = OnWindow(ctx, [](State& s, const Answer& answer) {
+    answer(Json(static_cast<bool>(gtk_window_is_maximized(GTK_WINDOW(s.window)))));
   });
+  if (!outcome) return outcome.error();
+  return outcome->is_boolean() && outcome->get<bool>();
+}
+
+Result<std::string> NativeWindow::FileDialog(const CallContext& ctx, bool save,
+                                             const FileDialogOptions& options) {
+  return AsText(OnWindow(ctx, [save, options](State& s, const Answer& answer) {
+    answer(Json(RunFileDialog(GTK_WINDOW(s.window), save, options)));
+  }));
+}
+
+Result<std::string> NativeWindow::ReadClipboard(const CallContext& ctx) {
+  return AsText(OnWindow(ctx, [](State&, const Answer& answer) {
+    auto boxed = std::make_unique<Answer>(answer);  // the callback takes it back
+    gtk_clipboard_request_text(
+        gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
+        [](GtkClipboard*, const gchar* text, gpointer data) {
+          std::unique_ptr<Answer> owned(static_cast<Answer*>(data));
+          Guarded("clipboard read", [&] { (*owned)(Json(text ? text : "")); });
+        },
+        boxed.release());
+  }));
+}
+
+Status NativeWindow::WriteClipboard(const CallContext& ctx, const std::string& text) {
+  return AsStatus(OnWindow(ctx, [text](State&, const Answer& answer) {
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(),
+                           static_cast<gint>(text.size()));
+    answer(Json(nullptr));
+  }));
 }
 
 }  // namespace pellory

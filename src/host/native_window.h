@@ -2,11 +2,12 @@
 // The native shell: one frameless GTK window with a WebKit view on the loopback page. GTK is
 // single-threaded, so every operation is moved onto the main loop.
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "boot/window_colour.h"
-#include "host/host_shell.h"
+#include "host/host_service.h"
 #include "host/page_hub.h"
 
 namespace pellory {
@@ -26,11 +27,23 @@ class NativeWindow : public HostShell {
   // Runs the main loop until the window closes or SIGINT/SIGTERM arrives.
   void Run();
 
-  void Handle(HostRequest request, Reply reply) override;
+  const char* mode() const override { return "native"; }
+  Status Window(const CallContext& ctx, WindowOp op) override;
+  Status SetBackgroundColour(const CallContext& ctx, const std::array<double, 4>& rgba) override;
+  Result<bool> IsMaximised(const CallContext& ctx) override;
+  Result<std::string> FileDialog(const CallContext& ctx, bool save,
+                                 const FileDialogOptions& options) override;
+  Result<std::string> ReadClipboard(const CallContext& ctx) override;
+  Status WriteClipboard(const CallContext& ctx, const std::string& text) override;
 
   struct State;
+  using Answer = std::function<void(Result<Json>)>;
+  using WindowWork = std::function<void(State&, const Answer&)>;
 
  private:
+  // Runs `work` on the GTK main loop and waits for the answer it gives (once, maybe later).
+  Result<Json> OnWindow(const CallContext& ctx, WindowWork work);
+
   std::unique_ptr<State> state_;
 };
 

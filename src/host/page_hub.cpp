@@ -37,8 +37,4 @@ void PageHub::Emit(const std::string& name, const Json& data) {
   Broadcast(DumpByteJson(Json{{"type", "event"}, {"name", name}, {"data", data}}));
 }
 
-void PageHub::EmitHostEvent(const std::string& name) {
-  Broadcast(DumpByteJson(Json{{"type", "host-event"}, {"name", name}}));
-}
-
 }  // namespace pellory

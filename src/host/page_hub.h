@@ -23,8 +23,6 @@ class PageHub {
 
   // {"type":"event","name":…,"data":…} to every page.
   void Emit(const std::string& name, const Json& data);
-  // {"type":"host-event","name":…} (window resize, maximise, …).
-  void EmitHostEvent(const std::string& name);
   std::size_t size() const;
 
  private:

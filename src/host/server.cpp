@@ -9,14 +9,14 @@
 
 namespace pellory {
 
-Server::Server(const MethodTable& methods, HostShell& shell) : methods_(methods), shell_(shell) {}
+Server::Server(const MethodTable& methods) : methods_(methods) {}
 
 Server::~Server() {
   Stop();
 }
 
 Status Server::Start(unsigned short port) {
-  context_ = std::make_unique<ServerContext>(methods_, shell_);
+  context_ = std::make_unique<ServerContext>(methods_);
   listener_ = std::make_shared<Listener>(io_, *context_);
   auto bound = listener_->Bind(port);
   if (!bound) return bound.error();

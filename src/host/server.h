@@ -18,7 +18,7 @@ class Listener;
 
 class Server {
  public:
-  Server(const MethodTable& methods, HostShell& shell);
+  explicit Server(const MethodTable& methods);
   ~Server();
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
@@ -33,7 +33,6 @@ class Server {
 
  private:
   const MethodTable& methods_;
-  HostShell& shell_;
   boost::asio::io_context io_;
   std::unique_ptr<ServerContext> context_;
   std::shared_ptr<Listener> listener_;

@@ -5,7 +5,6 @@
 
 #include "bridge/method_table.h"
 #include "bridge/task_group.h"
-#include "host/host_shell.h"
 #include "host/page_auth.h"
 #include "host/page_hub.h"
 
@@ -13,10 +12,9 @@ namespace pellory {
 
 // What every connection of the loopback server shares.
 struct ServerContext {
-  ServerContext(const MethodTable& m, HostShell& s) : methods(m), shell(s) {}
+  explicit ServerContext(const MethodTable& m) : methods(m) {}
 
   const MethodTable& methods;
-  HostShell& shell;
   std::optional<PageAuth> auth;  // set once the port is known, before the first accept
   std::string page_policy;       // Content-Security-Policy of the built-in page
   PageHub hub;

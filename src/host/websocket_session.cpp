@@ -12,8 +12,8 @@ namespace net = boost::asio;
 namespace websocket = beast::websocket;
 
 WebSocketSession::WebSocketSession(beast::tcp_stream&& stream, const MethodTable& methods,
-                                   TaskGroup& tasks, HostShell& shell, PageHub& hub)
-    : ws_(std::move(stream)), methods_(methods), tasks_(tasks), shell_(shell), hub_(hub) {}
+                                   TaskGroup& tasks, PageHub& hub)
+    : ws_(std::move(stream)), methods_(methods), tasks_(tasks), hub_(hub) {}
 
 void WebSocketSession::Start(beast::http::request<beast::http::string_body> upgrade) {
   beast::get_lowest_layer(ws_).expires_never();
@@ -29,7 +29,7 @@ void WebSocketSession::Start(beast::http::request<beast::http::string_body> upgr
     if (auto self = weak.lock()) self->Send(std::move(message));
   };
   bridge_ = std::make_shared<BridgeSession>(methods_, tasks_, send);
-  router_.emplace(bridge_, shell_, send);
+  router_.emplace(bridge_, send);
   ws_.async_accept(upgrade, [self = shared_from_this()](beast::error_code ec) {
     if (ec) return self->Close();
     self->hub_.Add(self);

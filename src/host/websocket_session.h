@@ -13,7 +13,6 @@
 #include <boost/beast/websocket.hpp>
 
 #include "bridge/bridge_session.h"
-#include "host/host_shell.h"
 #include "host/message_router.h"
 #include "host/page_hub.h"
 
@@ -23,7 +22,7 @@ class WebSocketSession : public PageConnection,
                          public std::enable_shared_from_this<WebSocketSession> {
  public:
   WebSocketSession(boost::beast::tcp_stream&& stream, const MethodTable& methods, TaskGroup& tasks,
-                   HostShell& shell, PageHub& hub);
+                   PageHub& hub);
 
   void Start(boost::beast::http::request<boost::beast::http::string_body> upgrade);
   void Send(std::string message) override;
@@ -39,7 +38,6 @@ class WebSocketSession : public PageConnection,
   std::deque<std::string> outbox_;
   const MethodTable& methods_;
   TaskGroup& tasks_;
-  HostShell& shell_;
   PageHub& hub_;
   std::shared_ptr<BridgeSession> bridge_;
   std::optional<MessageRouter> router_;

@@ -1,5 +1,7 @@
 #include "mysql/pool.h"
 
+#include <fmt/format.h>
+
 #include "mysql/cancel.h"
 
 namespace pellory::mysql {
@@ -38,6 +40,14 @@ Result<std::shared_ptr<Pool>> Pool::Open(ConnectionParams params) {
   auto lease = pool->Acquire();
   if (!lease.ok()) return lease.error();
   if (Status pinged = (*lease)->Ping(); !pinged.ok()) return pinged.error();
+  // The kill connection is made now, so that a stop later costs no log-in; if it cannot be made
+  // here, the first kill tries again.
+  {
+    std::lock_guard lock(pool->kill_mutex_);
+    if (auto killer = OpenKillConnection(pool->params_); killer.ok()) {
+      pool->killer_ = std::move(killer).value();
+    }
+  }
   return pool;
 }
 
@@ -75,7 +85,26 @@ void Pool::Close() {
     closing.swap(idle_);
     open_ -= closing.size();
   }
+  {
+    std::lock_guard lock(kill_mutex_);
+    if (killer_) closing.push_back(std::move(killer_));
+  }
   room_.notify_all();
+}
+
+Status Pool::KillQuery(unsigned long thread_id) {
+  std::lock_guard lock(kill_mutex_);
+  for (int attempt = 0;; ++attempt) {
+    if (!killer_ || killer_->broken()) {
+      auto opened = OpenKillConnection(params_);
+      if (!opened.ok()) return opened.error();
+      killer_ = std::move(opened).value();
+    }
+    auto killed = killer_->Execute(fmt::format("KILL QUERY {}", thread_id));
+    if (killed.ok()) return Ok();
+    // A kept connection may have been dropped by the server meanwhile: one fresh try.
+    if (!killer_->broken() || attempt > 0) return killed.error();
+  }
 }
 
 void Pool::Release(std::unique_ptr<Connection> connection, bool reuse) {

@@ -30,6 +30,7 @@ class Lease {
   Connection& operator*() { return *connection_; }
   Connection* operator->() { return connection_.get(); }
   const ConnectionParams& params() const;
+  Pool& pool() const { return *pool_; }
 
   // Closes the connection instead of returning it (a killed or abandoned statement).
   void Discard();
@@ -59,6 +60,11 @@ class Pool : public std::enable_shared_from_this<Pool> {
   // Closes the idle connections; borrowed ones are closed when they come back.
   void Close();
 
+  // Stops the statement running on connection `thread_id` with KILL QUERY, sent over a side
+  // connection the pool keeps for this (opened on first use, reopened when it broke), so that a
+  // stop costs a round trip, not a log-in.
+  Status KillQuery(unsigned long thread_id);
+
   const ConnectionParams& params() const { return params_; }
 
  private:
@@ -71,6 +77,8 @@ class Pool : public std::enable_shared_from_this<Pool> {
   std::vector<std::unique_ptr<Connection>> idle_;
   std::size_t open_ = 0;  // idle and borrowed, and those being opened
   bool closed_ = false;
+  std::mutex kill_mutex_;
+  std::unique_ptr<Connection> killer_;
 };
 
 }  // namespace pellory::mysql

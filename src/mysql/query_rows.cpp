@@ -5,37 +5,27 @@
 namespace pellory::mysql {
 
 Status QueryRows(Pool& pool, std::stop_token stop, const SqlBuilder& sql, const RowVisitor& visit) {
-  if (stop.stop_requested()) return CancelledError();
-  auto lease = pool.Acquire(stop);
-  if (!lease.ok()) return lease.error();
-  Status outcome;
-  {
-    KillOnStop watch(stop, *lease);
-    outcome = [&]() -> Status {
-      auto stream = (*lease)->Query(sql(**lease));
+  return RunStoppable(stop, pool, [&](Lease& lease) -> Status {
+    auto stream = lease->Query(sql(*lease));
+    if (stop.stop_requested()) {
+      if (stream.ok()) AbandonStatement(lease, *stream);  // never read the rest
+      return CancelledError();
+    }
+    if (!stream.ok()) return stream.error();
+    for (;;) {
+      auto next = stream->Next();
       if (stop.stop_requested()) {
-        if (stream.ok()) AbandonStatement(*lease, *stream);  // never read the rest
+        AbandonStatement(lease, *stream);
         return CancelledError();
       }
-      if (!stream.ok()) return stream.error();
-      for (;;) {
-        auto next = stream->Next();
-        if (stop.stop_requested()) {
-          AbandonStatement(*lease, *stream);
-          return CancelledError();
-        }
-        if (!next.ok()) return next.error();
-        if (!*next) return Ok();
-        if (Status visited = visit(*stream); !visited.ok()) {
-          AbandonStatement(*lease, *stream);
-          return visited;
-        }
+      if (!next.ok()) return next.error();
+      if (!*next) return Ok();
+      if (Status visited = visit(*stream); !visited.ok()) {
+        AbandonStatement(lease, *stream);
+        return visited;
       }
-    }();
-  }
-  // Checked once the watch is gone: any stop may have sent a kill to this connection.
-  if (stop.stop_requested()) lease->Discard();
-  return outcome;
+    }
+  });
 }
 
 }  // namespace pellory::mysql

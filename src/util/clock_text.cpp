@@ -22,9 +22,9 @@ std::string Rfc1123LocalTime(std::time_t when) {
 std::string Rfc3339LocalTime(std::time_t when) {
   std::tm local{};
   localtime_r(&when, &local);
-  std::string text = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", local.tm_year + 1900,
-                                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                                 local.tm_sec);
+  std::string text =
+      fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   long offset = local.tm_gmtoff;
   if (offset == 0) return text + "Z";
   char sign = offset < 0 ? '-' : '+';

@@ -68,30 +68,16 @@ Result<std::string> Pkcs7Unpad(std::string_view data, std::size_t block) {
 }
 
 std::string Base64Encode(std::string_view data) {
-  std::string out;
-  out.reserve((data.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 3 <= data.size(); i += 3) {
-    unsigned v = (static_cast<unsigned char>(data[i]) << 16) |
-                 (static_cast<unsigned char>(data[i + 1]) << 8) |
-                 static_cast<unsigned char>(data[i + 2]);
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += kAlphabet[(v >> 6) & 63];
-    out += kAlphabet[v & 63];
-  }
-  std::size_t rest = data.size() - i;
-  if (rest > 0) {
-    unsigned v = static_cast<unsigned char>(data[i]) << 16;
-    if (rest == 2) v |= static_cast<unsigned char>(data[i + 1]) << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
+  std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');  // EVP_EncodeBlock adds a NUL
+  int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(data.data()),
+                                static_cast<int>(data.size()));
+  out.resize(static_cast<std::size_t>(written));
   return out;
 }
 
+// By hand rather than EVP_DecodeBlock: that one accepts white space, hides how much padding it
+// read, and cannot say where the input went wrong.
 Result<std::string> Base64Decode(std::string_view text) {
   auto illegal = [](std::size_t at) {
     return Error{fmt::format("illegal base64 data at input byte {}", at)};
@@ -112,7 +98,8 @@ Result<std::string> Base64Decode(std::string_view text) {
         if (have < 2) return illegal(at);
         padding = 4 - have;
         for (int k = have; k < 4; ++k) {
-          if (i + k >= text.size() || text[i + k] != '=') return illegal(std::min(i + k, text.size()));
+          if (i + k >= text.size() || text[i + k] != '=')
+            return illegal(std::min(i + k, text.size()));
         }
         if (i + 4 != text.size()) return illegal(i + 4);
         break;

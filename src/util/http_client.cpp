@@ -60,7 +60,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+      value.remove_prefix(1);
     while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
       value.remove_suffix(1);
     transfer->response->headers.emplace_back(std::move(name), std::string(value));
@@ -122,12 +123,14 @@ Result<HttpResponse> HttpClient::Send(const HttpRequest& request, std::size_t ma
   }
 
   CURLcode code = curl_easy_perform(h);
-  bool ended_by_us = code == CURLE_WRITE_ERROR && (transfer.reached_cap || transfer.stopped_by_reader);
+  bool ended_by_us =
+      code == CURLE_WRITE_ERROR && (transfer.reached_cap || transfer.stopped_by_reader);
   if (code == CURLE_ABORTED_BY_CALLBACK || (stop.stop_requested() && code != CURLE_OK)) {
     return Error{"context canceled"};
   }
   if (code != CURLE_OK && !ended_by_us) {
-    return Error{fmt::format("{} \"{}\": {}", request.method, request.url, curl_easy_strerror(code))};
+    return Error{
+        fmt::format("{} \"{}\": {}", request.method, request.url, curl_easy_strerror(code))};
   }
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   curl_off_t length = -1;

@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include <fmt/format.h>
+
+#include "util/utf8_text.h"
 
 namespace pellory {
 namespace {
@@ -16,6 +19,30 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Position of the first byte at or after `from` that a JSON string cannot hold as it is: '"',
+// '\\' or a control character, and with `stop_high` also any byte of 0x80 or above; the size when
+// there is none. Scans eight bytes at a time, since whole files cross as one string.
+std::size_t FindSpecial(std::string_view text, std::size_t from, bool stop_high) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  // Non-zero exactly when some byte of `word` is zero.
+  auto any_zero = [](std::uint64_t word) { return (word - kOnes) & ~word & kHigh; };
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    std::uint64_t hit = any_zero(word ^ (kOnes * '"')) | any_zero(word ^ (kOnes * '\\')) |
+                        ((word - kOnes * 0x20) & ~word & kHigh);
+    if (stop_high) hit |= word & kHigh;
+    if (hit != 0) break;
+  }
+  for (; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\' || c < 0x20 || (stop_high && c >= 0x80)) break;
+  }
+  return i;
 }
 
 void AppendUtf8(std::string& out, std::uint32_t code) {
@@ -61,8 +88,8 @@ class ByteJsonReader {
     return false;
   }
   void SkipSpace() {
-    while (pos_ < text_.size() &&
-           (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' || text_[pos_] == '\t')) {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' ||
+                                   text_[pos_] == '\r' || text_[pos_] == '\t')) {
       ++pos_;
     }
   }
@@ -76,18 +103,27 @@ class ByteJsonReader {
     if (depth > kMaxDepth) return Fail("nesting is too deep");
     if (pos_ >= text_.size()) return Fail("unexpected end of text");
     switch (text_[pos_]) {
-      case '{': return ReadObject(out, depth);
-      case '[': return ReadArray(out, depth);
+      case '{':
+        return ReadObject(out, depth);
+      case '[':
+        return ReadArray(out, depth);
       case '"': {
         std::string text;
         if (!ReadString(text)) return false;
         out = std::move(text);
         return true;
       }
-      case 't': out = true; return Consume("true") || Fail("invalid literal");
-      case 'f': out = false; return Consume("false") || Fail("invalid literal");
-      case 'n': out = nullptr; return Consume("null") || Fail("invalid literal");
-      default: return ReadNumber(out);
+      case 't':
+        out = true;
+        return Consume("true") || Fail("invalid literal");
+      case 'f':
+        out = false;
+        return Consume("false") || Fail("invalid literal");
+      case 'n':
+        out = nullptr;
+        return Consume("null") || Fail("invalid literal");
+      default:
+        return ReadNumber(out);
     }
   }
 
@@ -165,12 +201,7 @@ class ByteJsonReader {
   bool ReadString(std::string& out) {
     ++pos_;  // opening quote
     for (;;) {
-      std::size_t run = pos_;
-      while (run < text_.size()) {
-        auto c = static_cast<unsigned char>(text_[run]);
-        if (c == '"' || c == '\\' || c < 0x20) break;
-        ++run;
-      }
+      std::size_t run = FindSpecial(text_, pos_, false);
       out.append(text_.data() + pos_, run - pos_);
       pos_ = run;
       if (pos_ >= text_.size()) return Fail("unterminated string");
@@ -183,14 +214,30 @@ class ByteJsonReader {
       if (++pos_ >= text_.size()) return Fail("unterminated string");
       char escape = text_[pos_++];
       switch (escape) {
-        case '"': out.push_back('"'); break;
-        case '\\': out.push_back('\\'); break;
-        case '/': out.push_back('/'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 't': out.push_back('\t'); break;
+        case '"':
+          out.push_back('"');
+          break;
+        case '\\':
+          out.push_back('\\');
+          break;
+        case '/':
+          out.push_back('/');
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
         case 'u': {
           long unit = ReadHex4();
           if (unit < 0) return Fail("invalid \\u escape");
@@ -213,7 +260,8 @@ class ByteJsonReader {
           }
           break;
         }
-        default: return Fail("invalid escape");
+        default:
+          return Fail("invalid escape");
       }
     }
   }
@@ -275,33 +323,6 @@ class ByteJsonReader {
   std::string error_;
 };
 
-// Length of the valid UTF-8 sequence starting at `i`, or 0 when the byte there is not one.
-size_t ValidSequenceLength(std::string_view s, size_t i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b0 = byte(i);
-  size_t need;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    need = 1;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    need = 2;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;  // no encoded surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    need = 3;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + need >= s.size()) return 0;
-  if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
-  for (size_t k = 2; k <= need; ++k) {
-    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-  }
-  return need + 1;
-}
-
 void DumpTo(std::string& out, const Json& value) {
   switch (value.type()) {
     case Json::value_t::string:
@@ -343,25 +364,42 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
   size_t i = 0;
   while (i < text.size()) {
-    std::size_t run = i;
-    while (run < text.size()) {
-      auto c = static_cast<unsigned char>(text[run]);
-      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
-      ++run;
-    }
+    std::size_t run = FindSpecial(text, i, true);
     out.append(text.data() + i, run - i);
     i = run;
     if (i >= text.size()) break;
     auto b = static_cast<unsigned char>(text[i]);
     switch (b) {
-      case '"': out.append("\\\""); ++i; continue;
-      case '\\': out.append("\\\\"); ++i; continue;
-      case '\n': out.append("\\n"); ++i; continue;
-      case '\r': out.append("\\r"); ++i; continue;
-      case '\t': out.append("\\t"); ++i; continue;
-      case '\b': out.append("\\b"); ++i; continue;
-      case '\f': out.append("\\f"); ++i; continue;
-      default: break;
+      case '"':
+        out.append("\\\"");
+        ++i;
+        continue;
+      case '\\':
+        out.append("\\\\");
+        ++i;
+        continue;
+      case '\n':
+        out.append("\\n");
+        ++i;
+        continue;
+      case '\r':
+        out.append("\\r");
+        ++i;
+        continue;
+      case '\t':
+        out.append("\\t");
+        ++i;
+        continue;
+      case '\b':
+        out.append("\\b");
+        ++i;
+        continue;
+      case '\f':
+        out.append("\\f");
+        ++i;
+        continue;
+      default:
+        break;
     }
     if (b < 0x20) {
       out.append("\\u00");
@@ -370,7 +408,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
       ++i;
       continue;
     }
-    size_t length = ValidSequenceLength(text, i);
+    size_t length = Utf8SequenceLength(text.substr(i));
     if (length > 0) {
       out.append(text.substr(i, length));
       i += length;
@@ -384,7 +422,18 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-Result<Json> ParseByteJson(std::string_view text) { return ByteJsonReader(text).Read(); }
+std::string JsonErrorText(std::string_view what) {
+  if (what.starts_with("[json.exception.")) {
+    if (auto end = what.find("] "); end != std::string_view::npos) {
+      return std::string(what.substr(end + 2));
+    }
+  }
+  return std::string(what);
+}
+
+Result<Json> ParseByteJson(std::string_view text) {
+  return ByteJsonReader(text).Read();
+}
 
 std::string DumpByteJson(const Json& value) {
   std::string out;

@@ -20,6 +20,9 @@ Result<Json> ParseByteJson(std::string_view text);
 // Serialises compactly; invalid UTF-8 bytes in strings are written as "\udcXX".
 std::string DumpByteJson(const Json& value);
 
+// A JSON library message without its "[json.exception.…] " prefix: the readable part only.
+std::string JsonErrorText(std::string_view what);
+
 // Appends `text` as a JSON string literal (with quotes) using the same byte rule.
 void AppendJsonString(std::string& out, std::string_view text);
 

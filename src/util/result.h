@@ -49,6 +49,8 @@ class [[nodiscard]] Status {
   std::optional<Error> error_;
 };
 
-inline Status Ok() { return {}; }
+inline Status Ok() {
+  return {};
+}
 
 }  // namespace pellory

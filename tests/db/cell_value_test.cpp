@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "service/db/cell_value.h"
+#include "values/cell_value.h"
 
-namespace pellory::db {
+namespace pellory::values {
 namespace {
 
 TEST(CellValue, TruncatedTextKeepsTheLongestValidPrefix) {
@@ -48,4 +48,4 @@ TEST(CellValue, FloatTexts) {
 }
 
 }  // namespace
-}  // namespace pellory::db
+}  // namespace pellory::values

@@ -3,11 +3,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <stop_token>
-#include <thread>
 #include <cstdlib>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "db_test_env.h"
-#include "ssh_test_env.h"
 #include "service/db/db_service.h"
+#include "ssh_test_env.h"
 
 namespace pellory::testing {
 namespace {
@@ -144,8 +144,7 @@ TEST_F(DBServiceSsh, RefusedConnectionsReportWhy) {
     auto config = SshConfig("ssh_refused", tc.key, tc.password);
     Status refused = service.Connect(config);
     ASSERT_FALSE(refused.ok());
-    EXPECT_NE(refused.error().message.find(tc.want), std::string::npos)
-        << refused.error().message;
+    EXPECT_NE(refused.error().message.find(tc.want), std::string::npos) << refused.error().message;
     auto listing = service.FetchAvailableDatabases(config);
     ASSERT_FALSE(listing.ok());
     EXPECT_EQ(listing.error().message, refused.error().message);

@@ -55,12 +55,6 @@ const MethodTable& Table() {
   return table;
 }
 
-// Does what a shell would be asked, without touching a window, clipboard or browser.
-class InertShell : public HostShell {
- public:
-  void Handle(HostRequest request, Reply reply) override { reply(Json(request.op)); }
-};
-
 bool IsAnswerlessCancel(const Result<Json>& message) {
   if (!message || !message->is_object()) return false;
   auto type = message->find("type");
@@ -79,19 +73,14 @@ void CheckAnswer(const std::string& text, const Result<Json>& message, std::stri
                 (*message)["id"] == a["id"],
             "answer id is not the message's", input);
   }
-  if (a["type"] == "result") {
-    if (a.contains("error")) {
-      const Json& error = a["error"];
-      Require(error.is_object() && error["message"].is_string() &&
-                  (error["kind"] == "TypeError" || error["kind"] == "RuntimeError"),
-              "error shape", input);
-    } else {
-      Require(a.contains("value"), "result without value or error", input);
-    }
+  Require(a["type"] == "result", "answer type", input);
+  if (a.contains("error")) {
+    const Json& error = a["error"];
+    Require(error.is_object() && error["message"].is_string() &&
+                (error["kind"] == "TypeError" || error["kind"] == "RuntimeError"),
+            "error shape", input);
   } else {
-    Require(a["type"] == "host-result", "answer type", input);
-    Require(a["id"].is_string(), "host answer without id", input);
-    Require(a.contains("value") != a.contains("error"), "host answer shape", input);
+    Require(a.contains("value"), "result without value or error", input);
   }
 }
 
@@ -108,8 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     TaskGroup tasks;  // declared first: joins the calls after everything else is gone
     auto bridge = std::make_shared<BridgeSession>(Table(), tasks, send);
-    InertShell shell;
-    MessageRouter router(bridge, shell, send);
+    MessageRouter router(bridge, send);
     router.Handle(input);
   }
   auto message = ParseByteJson(input);

@@ -17,11 +17,12 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "backend_process.h"
 #include "bridge_client.h"
-#include "host/browser_shell.h"
+#include "host/host_service.h"
 #include "host/page_policy.h"
 #include "temp_dir.h"
 #include "test_service.h"
@@ -91,8 +92,7 @@ class BridgeServerTest : public ::testing::Test {
 
   MethodTable methods_;
   testing::TestService service_;
-  BrowserShell shell_;
-  Server server_{methods_, shell_};
+  Server server_{methods_};
   unsigned short port_ = 0;
   std::string token_;
   std::string credential_;
@@ -368,8 +368,13 @@ TEST(BrowserModeProcess, MalformedMessagesAreAnsweredAndTheProcessGoesOn) {
     return Json{
         {"type", "result"}, {"id", id}, {"error", {{"kind", "TypeError"}, {"message", why}}}};
   };
-  auto host_refused = [](const std::string& id, const std::string& why) {
-    return Json{{"type", "host-result"}, {"id", id}, {"error", why}};
+  auto host_call = [](const char* id, const char* method, const char* args) {
+    return fmt::format(R"({{"type":"call","id":"{}","method":{},"args":{}}})", id,
+                       Fnv1a32(QualifiedMethodName("HostService", method)), args);
+  };
+  auto host_failed = [](const char* id, const std::string& why) {
+    return Json{
+        {"type", "result"}, {"id", id}, {"error", {{"kind", "RuntimeError"}, {"message", why}}}};
   };
   const std::pair<std::string, Json> cases[] = {
       {R"({"type":1})", refused(nullptr, "message type must be a text")},
@@ -398,29 +403,35 @@ TEST(BrowserModeProcess, MalformedMessagesAreAnsweredAndTheProcessGoesOn) {
        refused("f", "unknown bound method id 4294967296")},
       {R"({"type":"call","id":"g","args":[]})", refused("g", "unknown bound method id (none)")},
       {R"({"type":"cancel","id":{}})", refused(nullptr, "missing argument 'call-id'")},
-      {R"({"type":"host","id":"h","op":5})", host_refused("h", "host operation must be a text")},
-      {R"({"type":"host","op":"env.info","args":[]})",
-       refused(nullptr, "missing argument 'call-id'")},
-      {R"({"type":"host","id":["h"],"op":"env.info"})",
-       refused(nullptr, "missing argument 'call-id'")},
-      {R"({"type":"host","id":"h1","op":"env.info","args":{}})",
-       host_refused("h1", "env.info: the arguments must be a list")},
-      {R"({"type":"host","id":"h2","op":"window.setBackgroundColour","args":["red",0,0,255]})",
-       host_refused("h2", "window.setBackgroundColour expects numbers from 0 to 255")},
-      {R"({"type":"host","id":"h3","op":"window.setBackgroundColour","args":[1,2,3]})",
-       host_refused("h3", "window.setBackgroundColour expects red, green, blue, alpha")},
-      {R"({"type":"host","id":"h4","op":"dialog.openFile","args":[{"title":5}]})",
-       host_refused("h4", "dialog.openFile: title must be a text")},
-      {R"({"type":"host","id":"h5","op":"dialog.saveFile","args":[{"filters":[1]}]})",
-       host_refused("h5", "dialog.saveFile: each filter must be an object")},
-      {R"({"type":"host","id":"h6","op":"dialog.saveFile","args":[{"filters":[{"patterns":"*.sql"}]}]})",
-       host_refused("h6", "dialog.saveFile: patterns must be a list")},
-      {R"({"type":"host","id":"h7","op":"browser.open","args":[42]})",
-       host_refused("h7", "browser.open expects an address")},
-      {R"({"type":"host","id":"h8","op":"clipboard.write","args":[]})",
-       host_refused("h8", "clipboard.write expects a text")},
-      {R"({"type":"host","id":"h9","op":"window.explode","args":[]})",
-       host_refused("h9", "unknown host operation window.explode")},
+      {R"({"type":"host","id":"h","op":"env.info","args":[]})",
+       refused("h", "unknown message type: host")},
+      {host_call("h1", "EnvInfo", "{}"), refused("h1", "call arguments must be a list")},
+      {host_call("h2", "WindowSetBackgroundColour", R"(["red",0,0,255])"),
+       refused("h2", "could not parse argument #0: type must be number, but is string")},
+      {host_call("h3", "WindowSetBackgroundColour", "[1,2,3]"),
+       refused("h3", QualifiedMethodName("HostService", "WindowSetBackgroundColour") +
+                         " expects 4 arguments, got 3")},
+      {host_call("h4", "WindowSetBackgroundColour", "[0,0,300,255]"),
+       host_failed("h4", "window.setBackgroundColour expects numbers from 0 to 255")},
+      {host_call("h5", "DialogOpenFile", R"([{"title":5}])"),
+       refused("h5", "could not parse argument #0: title must be a text")},
+      {host_call("h6", "DialogSaveFile", R"([{"filters":[1]}])"),
+       refused("h6", "could not parse argument #0: each filter must be an object")},
+      {host_call("h7", "DialogSaveFile", R"([{"filters":[{"patterns":"*.sql"}]}])"),
+       refused("h7", "could not parse argument #0: patterns must be a list")},
+      {host_call("h8", "DialogOpenFile", "[[]]"),
+       refused("h8", "could not parse argument #0: the options must be an object")},
+      {host_call("h9", "BrowserOpen", "[42]"),
+       refused("h9", "could not parse argument #0: type must be string, but is number")},
+      {host_call("h10", "ClipboardWrite", "[]"),
+       refused("h10", QualifiedMethodName("HostService", "ClipboardWrite") +
+                          " expects 1 arguments, got 0")},
+      {host_call("h11", "DialogOpenFile", "[null]"),
+       host_failed("h11", "dialog.openFile is not available in browser mode")},
+      {host_call("h12", "BrowserOpen", R"(["file:///etc/passwd"])"),
+       host_failed("h12", "only http and https addresses can be opened")},
+      {host_call("h13", "WindowIsMaximised", "[]"),
+       Json{{"type", "result"}, {"id", "h13"}, {"value", false}}},
   };
   for (const auto& [text, expected] : cases) {
     page.SendText(text);

@@ -1,4 +1,4 @@
-#include "service/event_service.h"
+#include "service/event/event_service.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,9 @@ using testing::TestHttpServer;
 const std::string kKey = "0123456789abcdef0123456789abcdef";
 const std::string kIv = "fedcba9876543210";
 
-std::string Seal(const std::string& text) { return *crypto::AesCbcEncryptBase64(text, kKey, kIv); }
+std::string Seal(const std::string& text) {
+  return *crypto::AesCbcEncryptBase64(text, kKey, kIv);
+}
 
 TEST(EventService, ReplyHandling) {
   struct Case {
@@ -28,9 +30,12 @@ TEST(EventService, ReplyHandling) {
       {"2xx with sealed reply", 200, "  " + Seal("ok") + "\n", ""},
       {"2xx with empty body", 204, "", ""},
       {"2xx with garbage", 200, "not ciphertext", "illegal base64 data at input byte 3"},
-      {"2xx with short ciphertext", 200, crypto::Base64Encode("short"), "invalid aes cbc ciphertext length"},
-      {"non-2xx with sealed reply", 429, Seal("  slow down  "), "event record failed: http 429: slow down"},
-      {"non-2xx with garbage", 500, " oops, broken \n", "event record failed: http 500: oops, broken"},
+      {"2xx with short ciphertext", 200, crypto::Base64Encode("short"),
+       "invalid aes cbc ciphertext length"},
+      {"non-2xx with sealed reply", 429, Seal("  slow down  "),
+       "event record failed: http 429: slow down"},
+      {"non-2xx with garbage", 500, " oops, broken \n",
+       "event record failed: http 500: oops, broken"},
       {"non-2xx with empty body", 404, "", "event record failed: http 404: "},
   };
   for (const auto& c : cases) {
@@ -71,7 +76,8 @@ TEST(EventService, UnreachableEndpointFails) {
   EventService service({url, kKey, kIv});
   Status sent = service.Record("app_open");
   ASSERT_FALSE(sent.ok());
-  EXPECT_NE(sent.error().message.find("/v1/event/record"), std::string::npos) << sent.error().message;
+  EXPECT_NE(sent.error().message.find("/v1/event/record"), std::string::npos)
+      << sent.error().message;
 }
 
 }  // namespace

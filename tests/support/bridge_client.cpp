@@ -105,6 +105,8 @@ Result<std::unique_ptr<BridgeClient>> BridgeClient::Connect(
   beast::get_lowest_layer(impl->ws).expires_after(std::chrono::seconds(10));
   beast::get_lowest_layer(impl->ws).connect(Loopback(port), ec);
   if (ec) return Error{ec.message()};
+  // As browsers do: the tail of a large call goes out without waiting for an ACK.
+  beast::get_lowest_layer(impl->ws).socket().set_option(net::ip::tcp::no_delay(true), ec);
   impl->ws.set_option(websocket::stream_base::decorator([headers](websocket::request_type& req) {
     for (const auto& [name, value] : headers) req.set(name, value);
   }));

@@ -48,8 +48,8 @@ void TestHttpServer::Serve() {
     http::request<http::string_body> request;
     http::read(socket, buffer, request, ec);
     if (ec) continue;
-    SeenRequest seen{std::string(request.method_string()), std::string(request.target()), {},
-                     request.body()};
+    SeenRequest seen{
+        std::string(request.method_string()), std::string(request.target()), {}, request.body()};
     for (const auto& field : request) {
       std::string name(field.name_string());
       std::transform(name.begin(), name.end(), name.begin(),

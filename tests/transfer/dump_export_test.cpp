@@ -81,9 +81,10 @@ TEST_F(DumpExport, WholeScriptToFileWithEvents) {
   EXPECT_EQ(std::regex_replace(script, stamp, ""), std::regex_replace(*text, stamp, ""))
       << "file and text forms hold the same script";
   EXPECT_TRUE(std::regex_search(
-      script, std::regex("^-- Pellory database export\n-- Database: " + db_.name() +
-                         "\n-- Exported at: \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)"
-                         "\n\nSET FOREIGN_KEY_CHECKS=0;\n")));
+      script,
+      std::regex("^-- Pellory database export\n-- Database: " + db_.name() +
+                 "\n-- Exported at: \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)"
+                 "\n\nSET FOREIGN_KEY_CHECKS=0;\n")));
   EXPECT_TRUE(script.ends_with("\nSET FOREIGN_KEY_CHECKS=1;\n"));
   EXPECT_EQ(service_.ExportDatabaseFooterSQL(), "SET FOREIGN_KEY_CHECKS=1;\n");
   auto header = service_.ExportDatabaseHeaderSQL(config_.id);
@@ -92,14 +93,19 @@ TEST_F(DumpExport, WholeScriptToFileWithEvents) {
 
   std::vector<Json> events = log_.Events();
   ASSERT_GE(events.size(), 6u);
-  EXPECT_EQ(events.front(), Json({{"exportId", "exp-1"}, {"phase", "starting"}, {"rowsExported", 0}}));
+  EXPECT_EQ(events.front(),
+            Json({{"exportId", "exp-1"}, {"phase", "starting"}, {"rowsExported", 0}}));
   // The blank name keeps its position: a is 2/3 and b is 3/3.
-  EXPECT_EQ(events[1], Json({{"exportId", "exp-1"}, {"phase", "exporting"}, {"rowsExported", 0},
+  EXPECT_EQ(events[1], Json({{"exportId", "exp-1"},
+                             {"phase", "exporting"},
+                             {"rowsExported", 0},
                              {"message", "2/3 a"}}));
   EXPECT_EQ(events[2]["rowsExported"], 3);
   EXPECT_EQ(events[2]["message"], "2/3 a");
   EXPECT_EQ(events[3]["message"], "3/3 b");
-  EXPECT_EQ(events.back(), Json({{"exportId", "exp-1"}, {"phase", "done"}, {"rowsExported", 3},
+  EXPECT_EQ(events.back(), Json({{"exportId", "exp-1"},
+                                 {"phase", "done"},
+                                 {"rowsExported", 3},
                                  {"message", "Exported 3 tables, 3 rows"}}));
 }
 
@@ -120,8 +126,10 @@ TEST_F(DumpExport, NamesWithLineBreaksStayInsideTheirComments) {
   db_.Run("DROP TABLE `" + odd + "`");
   auto imported = service_.ImportDatabaseSQL(CallContext{}, config_.id, script);
   ASSERT_TRUE(imported.ok()) << imported.error().message;
-  EXPECT_EQ(Scalar(db_.admin(), "SELECT COUNT(*) FROM information_schema.TABLES WHERE "
-                                "TABLE_SCHEMA = '" + db_.name() + "'"),
+  EXPECT_EQ(Scalar(db_.admin(),
+                   "SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                   "TABLE_SCHEMA = '" +
+                       db_.name() + "'"),
             "2");
   EXPECT_EQ(Scalar(db_.admin(), "SELECT id FROM `" + db_.name() + "`.`" + odd + "`"), "7");
 }

@@ -83,21 +83,28 @@ TEST_F(Import, RefusedBeforeAnythingRuns) {
               "blocked.");
   }
   service_.Disconnect(protected_config.id);
-  EXPECT_EQ(Scalar(db_.admin(), "SELECT COUNT(*) FROM information_schema.TABLES WHERE "
-                                "TABLE_SCHEMA = '" + db_.name() + "'"),
+  EXPECT_EQ(Scalar(db_.admin(),
+                   "SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                   "TABLE_SCHEMA = '" +
+                       db_.name() + "'"),
             "0");
 }
 
 TEST_F(Import, CancelStopsTheRunningStatement) {
   std::stop_source source;
   auto stopper = StopWhenRunning(source, "SELECT SLEEP(30)");
-  auto result = Run("SELECT 1; SELECT SLEEP(30); CREATE TABLE after_cancel (id INT)",
-                    source.get_token());
+  auto result =
+      Run("SELECT 1; SELECT SLEEP(30); CREATE TABLE after_cancel (id INT)", source.get_token());
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().message, "failed after 1 statements: context canceled");
+  // The server clears a killed statement's text just after it answers; give it a moment.
+  for (int i = 0; i < 100 && RunningCount("SELECT SLEEP(30)") != "0"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   EXPECT_EQ(RunningCount("SELECT SLEEP(30)"), "0");
-  EXPECT_EQ(Scalar(db_.admin(), "SELECT COUNT(*) FROM information_schema.TABLES WHERE "
-                                "TABLE_NAME = 'after_cancel'"),
+  EXPECT_EQ(Scalar(db_.admin(),
+                   "SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                   "TABLE_NAME = 'after_cancel'"),
             "0");
   // The session imports again afterwards.
   auto again = Run("SELECT 1");
@@ -114,14 +121,14 @@ TEST_F(Import, SessionStateHoldsAcrossCallsButStaysOutOfQueries) {
   for (int i = 0; i < 200 && RunningCount("SELECT SLEEP(1)") != "1"; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ASSERT_TRUE(Run("INSERT INTO marks SELECT @mark; INSERT INTO marks SELECT @@foreign_key_checks")
-                  .ok());
+  ASSERT_TRUE(
+      Run("INSERT INTO marks SELECT @mark; INSERT INTO marks SELECT @@foreign_key_checks").ok());
   EXPECT_EQ(busy.get().error, "");
   EXPECT_EQ(Scalar(db_.admin(), "SELECT GROUP_CONCAT(v ORDER BY v) FROM " + db_.name() + ".marks"),
             "0,42");
 
-  QueryResult checks = service_.ExecuteQuery(CallContext{}, config_.id,
-                                             "SELECT @@foreign_key_checks, @mark");
+  QueryResult checks =
+      service_.ExecuteQuery(CallContext{}, config_.id, "SELECT @@foreign_key_checks, @mark");
   ASSERT_EQ(checks.error, "");
   EXPECT_EQ(checks.rows.at(0).at(0), 1) << "queries never see the import's session state";
   EXPECT_TRUE(checks.rows.at(0).at(1).is_null());

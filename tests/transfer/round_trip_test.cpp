@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "service/sql_text/sql_split.h"
 #include "file_text.h"
+#include "service/sql_text/sql_split.h"
 #include "temp_dir.h"
 #include "transfer_test_env.h"
 
@@ -49,9 +49,10 @@ INSERT INTO types (id, ti, si, mi, i, bi, ubi, de, fl, db, bt, d, dt, ts, tm, y,
 std::vector<std::string> Columns(mysql::Connection& admin, const std::string& db,
                                  const std::string& table) {
   std::vector<std::string> names;
-  auto stream = admin.Query("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
-                            "TABLE_SCHEMA = '" + db + "' AND TABLE_NAME = '" + table +
-                            "' ORDER BY ORDINAL_POSITION");
+  auto stream = admin.Query(
+      "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
+      "TABLE_SCHEMA = '" +
+      db + "' AND TABLE_NAME = '" + table + "' ORDER BY ORDINAL_POSITION");
   EXPECT_TRUE(stream.ok());
   while (stream.ok() && *stream->Next()) names.emplace_back(*stream->value(0));
   return names;
@@ -106,7 +107,8 @@ TEST_F(TransferTest, DumpThenImportInBatchesRestoresEveryValue) {
   for (const std::string& table : tables) {
     const std::string a = db_.name() + "." + table;
     const std::string b = copy.name() + "." + table;
-    EXPECT_EQ(Scalar(admin, "SELECT COUNT(*) FROM " + a), Scalar(admin, "SELECT COUNT(*) FROM " + b))
+    EXPECT_EQ(Scalar(admin, "SELECT COUNT(*) FROM " + a),
+              Scalar(admin, "SELECT COUNT(*) FROM " + b))
         << table;
     std::string same = "SELECT COUNT(*) FROM " + a + " x JOIN " + b + " y ON TRUE";
     for (const std::string& column : Columns(admin, db_.name(), table)) {
@@ -126,8 +128,10 @@ TEST_F(TransferTest, DumpThenImportInBatchesRestoresEveryValue) {
   // Binary bytes survived exactly (the join above compares them too, but say it plainly).
   EXPECT_EQ(Scalar(admin, "SELECT HEX(bn) FROM " + copy.name() + ".types WHERE id = 1"),
             "00270A0D1A5C22FF");
-  EXPECT_EQ(Scalar(admin, "SELECT COUNT(*) FROM information_schema.REFERENTIAL_CONSTRAINTS WHERE "
-                          "CONSTRAINT_SCHEMA = '" + copy.name() + "'"),
+  EXPECT_EQ(Scalar(admin,
+                   "SELECT COUNT(*) FROM information_schema.REFERENTIAL_CONSTRAINTS WHERE "
+                   "CONSTRAINT_SCHEMA = '" +
+                       copy.name() + "'"),
             "1");
 }
 

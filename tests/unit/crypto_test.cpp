@@ -36,8 +36,8 @@ TEST(Pkcs7, UnpadErrors) {
 
 TEST(Base64, KnownVectorsAndErrors) {
   const std::pair<std::string, std::string> vectors[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-      {std::string("\xff\x00\x10", 3), "/wAQ"}};
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\xff\x00\x10", 3), "/wAQ"}};
   for (const auto& [plain, encoded] : vectors) {
     EXPECT_EQ(Base64Encode(plain), encoded);
     EXPECT_EQ(*Base64Decode(encoded), plain);
@@ -55,7 +55,8 @@ TEST(AesCbc, MatchesOpenSslCommandLine) {
 }
 
 TEST(AesCbc, RoundTripAndLengthError) {
-  for (std::string plain : {std::string(), std::string("x"), std::string(16, 'y'), std::string(100, 'z')}) {
+  for (std::string plain :
+       {std::string(), std::string("x"), std::string(16, 'y'), std::string(100, 'z')}) {
     auto sealed = AesCbcEncryptBase64(plain, kKey, kIv);
     ASSERT_TRUE(sealed.ok());
     EXPECT_EQ(*AesCbcDecryptBase64(*sealed, kKey, kIv), plain);

@@ -70,8 +70,10 @@ TEST(DataDir, ResolutionRules) {
       {"relative env is used unchanged", "rel/../dir", nullptr, "", "rel/../dir"},
       {"empty env is ignored", "", xdg.c_str(), "", xdg + "/com.pellory.app"},
       {"portable marker file", nullptr, nullptr, withMarker, (withMarker / "data").string()},
-      {"marker directory does not count", nullptr, xdg.c_str(), markerDir, xdg + "/com.pellory.app"},
-      {"marker beside uninstaller", nullptr, xdg.c_str(), withUninstaller, xdg + "/com.pellory.app"},
+      {"marker directory does not count", nullptr, xdg.c_str(), markerDir,
+       xdg + "/com.pellory.app"},
+      {"marker beside uninstaller", nullptr, xdg.c_str(), withUninstaller,
+       xdg + "/com.pellory.app"},
       {"xdg data home", nullptr, xdg.c_str(), "", xdg + "/com.pellory.app"},
       {"home fallback", nullptr, "", "", home + "/.local/share/com.pellory.app"},
   };

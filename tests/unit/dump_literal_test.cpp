@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "service/db/raw_value.h"
 #include "service/transfer/dump_script.h"
+#include "values/raw_value.h"
 
 namespace pellory::transfer {
 namespace {
@@ -122,7 +122,7 @@ TEST(DumpLiteral, ShortestGeneralText) {
       {16777216, 32, "1.6777216e+07"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(db::ShortestGeneralText(c.value, c.bits), c.text) << c.value;
+    EXPECT_EQ(values::ShortestGeneralText(c.value, c.bits), c.text) << c.value;
   }
 }
 

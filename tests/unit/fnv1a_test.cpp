@@ -22,7 +22,8 @@ TEST(Fnv1a, KnownValues) {
 }
 
 TEST(Fnv1a, MethodIdIsHashOfQualifiedName) {
-  EXPECT_EQ(QualifiedMethodName("DBService", "Connect"), "pellory/internal/service.DBService.Connect");
+  EXPECT_EQ(QualifiedMethodName("DBService", "Connect"),
+            "pellory/internal/service.DBService.Connect");
   // A misspelt name gives another id.
   EXPECT_NE(Fnv1a32(QualifiedMethodName("DBService", "Connect")),
             Fnv1a32(QualifiedMethodName("DBService", "Conect")));

@@ -18,7 +18,11 @@ TEST(ByteJson, DecodesPageTextToBytes) {
       {"lone low surrogates become raw bytes", R"("a\udc80\udcff\uDCC3z")",
        std::string("a\x80\xff\xc3z")},
       {"surrogate pair stays a character", R"("\ud83d\udc80")", "\xF0\x9F\x92\x80"},
-      {"raw marker character survives", "\"\xEF\xB7\x90" "80\"", "\xEF\xB7\x90" "80"},
+      {"raw marker character survives",
+       "\"\xEF\xB7\x90"
+       "80\"",
+       "\xEF\xB7\x90"
+       "80"},
       {"escaped marker character survives", R"("\ufdd0zz")", "\xEF\xB7\x90zz"},
       {"lone high surrogate becomes replacement", R"("\ud800x")", "\xEF\xBF\xBDx"},
       {"escaped backslash before u is text", R"("\\udc80")", "\\udc80"},
@@ -34,7 +38,11 @@ TEST(ByteJson, DecodesPageTextToBytes) {
 TEST(ByteJson, EveryByteValueRoundTrips) {
   std::string all;
   for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
-  all += "\xEF\xB7\x90" "\xF0\x9F\x92\x80" "\xED\xA0\x80" "\xC0\xAF";  // marker, emoji, invalid
+  all +=
+      "\xEF\xB7\x90"
+      "\xF0\x9F\x92\x80"
+      "\xED\xA0\x80"
+      "\xC0\xAF";  // marker, emoji, invalid
   Json value = {{"data", all}, {"list", {all, 1, true, nullptr}}, {all, "key with bytes"}};
   std::string text = DumpByteJson(value);
   // What goes on the wire is valid UTF-8, as a WebSocket text frame must be.
@@ -43,6 +51,32 @@ TEST(ByteJson, EveryByteValueRoundTrips) {
   auto back = ParseByteJson(text);
   ASSERT_TRUE(back.ok()) << back.error().message;
   EXPECT_EQ(*back, value);
+}
+
+// Strings are scanned a word at a time; a character that needs an escape must be found at every
+// offset of a word and in the tail after the last whole word.
+TEST(ByteJson, EscapesAreFoundAtEveryOffset) {
+  const std::pair<std::string, std::string> specials[] = {
+      {"\"", R"(\")"},          {"\\", R"(\\)"},
+      {"\n", R"(\n)"},          {std::string(1, '\0'), R"(\u0000)"},
+      {"\x1f", R"(\u001f)"},    {"\x80", R"(\udc80)"},
+      {"\xC3\xA9", "\xC3\xA9"}, {"\x7f", "\x7f"}};
+  for (const auto& [raw, escaped] : specials) {
+    for (std::size_t at = 0; at < 19; ++at) {
+      std::string text = std::string(at, 'a') + raw + std::string(19 - at, 'b');
+      std::string expected =
+          "\"" + std::string(at, 'a') + escaped + std::string(19 - at, 'b') + "\"";
+      EXPECT_EQ(DumpByteJson(Json(text)), expected) << at;
+      auto back = ParseByteJson(expected);
+      ASSERT_TRUE(back.ok()) << back.error().message;
+      EXPECT_EQ(back->get<std::string>(), text) << at;
+    }
+  }
+  // A raw control character or an unclosed string is refused wherever it stands.
+  for (std::size_t at = 0; at < 19; ++at) {
+    EXPECT_FALSE(ParseByteJson("\"" + std::string(at, 'a') + "\x01\"").ok()) << at;
+    EXPECT_FALSE(ParseByteJson("\"" + std::string(at, 'a')).ok()) << at;
+  }
 }
 
 TEST(ByteJson, InvalidBytesAreWrittenAsLoneSurrogates) {

@@ -20,20 +20,25 @@ void RunSql(const std::string& path, const std::string& sql) {
 
 TEST(WindowColour, FromStoredAppearance) {
   const std::string table =
-      "CREATE TABLE app_state (key TEXT PRIMARY KEY, value_json TEXT NOT NULL, updated_at INTEGER);";
+      "CREATE TABLE app_state (key TEXT PRIMARY KEY, value_json TEXT NOT NULL, updated_at "
+      "INTEGER);";
   struct Case {
     const char* name;
     std::string sql;  // empty: no file at all
     Rgba expected;
   };
   const Case cases[] = {
-      {"json text dark", table + "INSERT INTO app_state VALUES ('window-appearance.json', '\"dark\"', 0);",
+      {"json text dark",
+       table + "INSERT INTO app_state VALUES ('window-appearance.json', '\"dark\"', 0);",
        kDarkBackground},
-      {"json text light", table + "INSERT INTO app_state VALUES ('window-appearance.json', '\"light\"', 0);",
+      {"json text light",
+       table + "INSERT INTO app_state VALUES ('window-appearance.json', '\"light\"', 0);",
        kLightBackground},
-      {"bare word dark", table + "INSERT INTO app_state VALUES ('window-appearance.json', 'dark', 0);",
+      {"bare word dark",
+       table + "INSERT INTO app_state VALUES ('window-appearance.json', 'dark', 0);",
        kLightBackground},
-      {"other key only", table + "INSERT INTO app_state VALUES ('other', '\"dark\"', 0);", kLightBackground},
+      {"other key only", table + "INSERT INTO app_state VALUES ('other', '\"dark\"', 0);",
+       kLightBackground},
       {"no app_state table", "CREATE TABLE x (y);", kLightBackground},
       {"no file", "", kLightBackground},
   };

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "service/storage/storage_service.h"
-#include "service/update_service.h"
+#include "service/update/update_service.h"
 #include "temp_dir.h"
 
 namespace pellory::testing {

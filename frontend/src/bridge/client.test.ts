@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { BridgeClient, BridgeError, CONNECTION_CLOSED_MESSAGE, isCancelError } from './client.ts';
+import { methodId } from './fnv1a.ts';
 import { FakeServer } from './testing/fakeSocket.ts';
 
 const ID_PATTERN = /^[A-Za-z0-9_-]{21}$/;
@@ -188,33 +189,46 @@ describe('BridgeClient events', () => {
 });
 
 describe('BridgeClient host operations', () => {
-  it('sends host messages and settles them from host-result', async () => {
+  it('calls the HostService methods and settles them from their results', async () => {
     const { server, client } = setup();
     const info = client.host('env.info');
     const colour = client.host('window.setBackgroundColour', 246, 249, 251, 255);
     server.current.open();
     const [infoMessage, colourMessage] = server.current.messages();
-    expect(infoMessage).toStrictEqual({ type: 'host', id: infoMessage?.id, op: 'env.info', args: [] });
-    expect(colourMessage).toMatchObject({ type: 'host', op: 'window.setBackgroundColour', args: [246, 249, 251, 255] });
+    expect(infoMessage).toStrictEqual({
+      type: 'call',
+      id: infoMessage?.id,
+      method: methodId('HostService', 'EnvInfo'),
+      args: [],
+    });
+    expect(colourMessage).toMatchObject({
+      type: 'call',
+      method: methodId('HostService', 'WindowSetBackgroundColour'),
+      args: [246, 249, 251, 255],
+    });
 
     const env = { os: 'linux', arch: 'x64', mode: 'browser', homeDir: '/home/u' };
-    server.current.deliver({ type: 'host-result', id: infoMessage?.id, value: env });
-    server.current.deliver({ type: 'host-result', id: colourMessage?.id, error: 'no window' });
+    server.current.deliver({ type: 'result', id: infoMessage?.id, value: env });
+    server.current.deliver({
+      type: 'result',
+      id: colourMessage?.id,
+      error: { kind: 'RuntimeError', message: 'no window' },
+    });
     await expect(info).resolves.toStrictEqual(env);
     await expect(colour).rejects.toThrow('no window');
   });
 
-  it('delivers host events to their listeners', () => {
+  it('delivers window events to their listeners', () => {
     const { server, client } = setup();
     const maximise = vi.fn();
     const remove = client.onHostEvent('maximise', maximise);
     server.current.open();
-    server.current.deliver({ type: 'host-event', name: 'maximise' });
-    server.current.deliver({ type: 'host-event', name: 'resize' });
+    server.current.deliver({ type: 'event', name: 'window:maximise', data: null });
+    server.current.deliver({ type: 'event', name: 'window:resize', data: null });
     expect(maximise).toHaveBeenCalledTimes(1);
     expect(maximise).toHaveBeenCalledWith({ name: 'maximise' });
     remove();
-    server.current.deliver({ type: 'host-event', name: 'maximise' });
+    server.current.deliver({ type: 'event', name: 'window:maximise', data: null });
     expect(maximise).toHaveBeenCalledTimes(1);
   });
 });

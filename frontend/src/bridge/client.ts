@@ -1,7 +1,10 @@
 // The page's side of the bridge: one WebSocket to /bridge carrying calls to bound
-// methods, their cancellation, backend events and the native shell's host operations.
+// methods, their cancellation and backend events. Host operations (window, dialogs,
+// clipboard, open URL) are bound methods of HostService; window events are ordinary
+// events named "window:<name>".
 
 import { adoptEarlySocket } from './earlySocket.ts';
+import { methodId } from './fnv1a.ts';
 import { bridgeProtocols, currentSession } from './session.ts';
 
 export interface CancellablePromise<T> extends Promise<T> {
@@ -85,6 +88,29 @@ export interface HostOps {
 }
 export type HostOp = keyof HostOps;
 
+/** The HostService method behind each host operation. */
+export const HOST_METHODS: { readonly [Op in HostOp]: string } = {
+  'env.info': 'EnvInfo',
+  'window.show': 'WindowShow',
+  'window.focus': 'WindowFocus',
+  'window.setBackgroundColour': 'WindowSetBackgroundColour',
+  'window.minimise': 'WindowMinimise',
+  'window.toggleMaximise': 'WindowToggleMaximise',
+  'window.isMaximised': 'WindowIsMaximised',
+  'window.startDrag': 'WindowStartDrag',
+  'window.close': 'WindowClose',
+  'dialog.openFile': 'DialogOpenFile',
+  'dialog.saveFile': 'DialogSaveFile',
+  'clipboard.read': 'ClipboardRead',
+  'clipboard.write': 'ClipboardWrite',
+  'browser.open': 'BrowserOpen',
+};
+
+/** The event that carries a window event. */
+export function windowEventName(name: HostEventName): string {
+  return `window:${name}`;
+}
+
 export interface SocketHandlers {
   onOpen(): void;
   onMessage(data: string): void;
@@ -132,10 +158,6 @@ interface PendingCall {
   reject(error: unknown): void;
   decode: (value: unknown) => unknown;
 }
-interface PendingHost {
-  resolve(value: unknown): void;
-  reject(error: unknown): void;
-}
 interface Outgoing {
   /** Call id of a queued call message; lets a cancel drop the call before it is sent. */
   callId?: string;
@@ -144,9 +166,7 @@ interface Outgoing {
 
 type Incoming =
   | { type: 'result'; id: string; value?: unknown; error?: { kind?: unknown; message?: unknown; cause?: unknown } | null }
-  | { type: 'event'; name: string; data?: unknown }
-  | { type: 'host-result'; id: string; value?: unknown; error?: unknown }
-  | { type: 'host-event'; name: HostEventName };
+  | { type: 'event'; name: string; data?: unknown };
 
 export interface BridgeClientOptions {
   url?: () => string;
@@ -164,9 +184,7 @@ export class BridgeClient {
   private queue: Outgoing[] = [];
   private reconnectTimer: ReturnType<typeof setTimeout> | null = null;
   private readonly calls = new Map<string, PendingCall>();
-  private readonly hostCalls = new Map<string, PendingHost>();
   private readonly eventListeners = new Map<string, Set<EventListener>>();
-  private readonly hostEventListeners = new Map<string, Set<HostEventListener>>();
 
   constructor(options: BridgeClientOptions = {}) {
     this.url = options.url ?? defaultBridgeUrl;
@@ -221,17 +239,11 @@ export class BridgeClient {
     return promise;
   }
 
+  /** A host operation: a call of its HostService method. */
   host<Op extends HostOp>(op: Op, ...args: HostOps[Op]['args']): Promise<HostOps[Op]['result']> {
-    const id = this.freshId();
-    return new Promise<HostOps[Op]['result']>((resolve, reject) => {
-      this.hostCalls.set(id, { resolve: (value) => resolve(value as HostOps[Op]['result']), reject });
-      try {
-        this.send({ type: 'host', id, op, args });
-      } catch (error) {
-        this.hostCalls.delete(id);
-        reject(error);
-      }
-    });
+    const method = HOST_METHODS[op] as string | undefined;
+    if (method === undefined) return Promise.reject(new Error(`unknown host operation ${String(op)}`));
+    return this.call(methodId('HostService', method), args, (value) => value as HostOps[Op]['result']);
   }
 
   onEvent(name: string, listener: EventListener): () => void {
@@ -239,7 +251,7 @@ export class BridgeClient {
   }
 
   onHostEvent(name: HostEventName, listener: HostEventListener): () => void {
-    return this.addListener(this.hostEventListeners, name, listener);
+    return this.onEvent(windowEventName(name), () => listener({ name }));
   }
 
   /** Closes the connection; pending calls are rejected as on any close. */
@@ -270,7 +282,7 @@ export class BridgeClient {
 
   private freshId(): string {
     let id = randomId();
-    while (this.calls.has(id) || this.hostCalls.has(id)) id = randomId();
+    while (this.calls.has(id)) id = randomId();
     return id;
   }
 
@@ -313,15 +325,12 @@ export class BridgeClient {
     this.isOpen = false;
     this.queue = [];
     const calls = [...this.calls.values()];
-    const hostCalls = [...this.hostCalls.values()];
     this.calls.clear();
-    this.hostCalls.clear();
     for (const call of calls) call.reject(new Error(CONNECTION_CLOSED_MESSAGE));
-    for (const call of hostCalls) call.reject(new Error(CONNECTION_CLOSED_MESSAGE));
-    if (this.eventListeners.size > 0 || this.hostEventListeners.size > 0) {
+    if (this.eventListeners.size > 0) {
       this.reconnectTimer = setTimeout(() => {
         this.reconnectTimer = null;
-        if (this.eventListeners.size > 0 || this.hostEventListeners.size > 0) this.ensureSocket();
+        if (this.eventListeners.size > 0) this.ensureSocket();
       }, this.reconnectDelayMs);
     }
   }
@@ -359,20 +368,6 @@ export class BridgeClient {
       }
       case 'event':
         this.dispatch(this.eventListeners, message.name, { name: message.name, data: message.data ?? null });
-        return;
-      case 'host-result': {
-        const call = this.hostCalls.get(message.id);
-        if (!call) return;
-        this.hostCalls.delete(message.id);
-        if (message.error !== undefined && message.error !== null) {
-          call.reject(new Error(String(message.error)));
-        } else {
-          call.resolve(message.value ?? null);
-        }
-        return;
-      }
-      case 'host-event':
-        this.dispatch(this.hostEventListeners, message.name, { name: message.name });
         return;
     }
   }

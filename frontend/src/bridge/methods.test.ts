@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { bindService } from './binding.ts';
-import { BridgeClient } from './client.ts';
+import { BridgeClient, HOST_METHODS } from './client.ts';
 import { methodId, qualifiedName } from './fnv1a.ts';
-import { boundMethods, methodTable } from './methods.ts';
+import { boundMethods, hostMethodTable, methodTable } from './methods.ts';
 import { testBoundMethods } from './testMethods.ts';
 import { FakeServer } from './testing/fakeSocket.ts';
 
@@ -33,6 +33,11 @@ describe('method table', () => {
       expect(byId.get(id), `${name} collides`).toBeUndefined();
       byId.set(id, name);
     }
+  });
+
+  it('declares a HostService method for every host operation', () => {
+    const declared = Object.keys(hostMethodTable.HostService);
+    expect(Object.values(HOST_METHODS).sort()).toStrictEqual(declared.sort());
   });
 
   it('keeps test-only methods out of the app table', () => {

@@ -2,6 +2,7 @@
 // this table, and boundMethods is what a test compares with the backend's own table.
 
 import { bindService, listBound, method, type BoundMethod } from './binding.ts';
+import type { EnvInfo, OpenFileOptions, SaveFileOptions } from './client.ts';
 import {
   connectionConfigShape,
   databaseImportResultShape,
@@ -124,6 +125,27 @@ const updateService = {
   OpenReleasePage: method().none(),
 } as const;
 
+// The window side: implemented by the native window and by browser mode. The page reaches it
+// through host() in client.ts and ui/hostServices.ts.
+const hostService = {
+  EnvInfo: method().raw<EnvInfo>(),
+  WindowShow: method().none(cancellable),
+  WindowFocus: method().none(cancellable),
+  WindowSetBackgroundColour: method<[r: number, g: number, b: number, a: number]>('r', 'g', 'b', 'a').none(
+    cancellable,
+  ),
+  WindowMinimise: method().none(cancellable),
+  WindowToggleMaximise: method().none(cancellable),
+  WindowIsMaximised: method().returns(bool, cancellable),
+  WindowStartDrag: method().none(cancellable),
+  WindowClose: method().none(cancellable),
+  DialogOpenFile: method<[options: OpenFileOptions]>('options').returns(text, cancellable),
+  DialogSaveFile: method<[options: SaveFileOptions]>('options').returns(text, cancellable),
+  ClipboardRead: method().returns(text, cancellable),
+  ClipboardWrite: method<[text: string]>('text').none(cancellable),
+  BrowserOpen: method<[url: string]>('url').none(),
+} as const;
+
 /** Registration order of the backend: DBService, StorageService, UpdateService. */
 export const methodTable = {
   DBService: dbService,
@@ -135,4 +157,7 @@ export const DBService = bindService('DBService', dbService);
 export const StorageService = bindService('StorageService', storageService);
 export const UpdateService = bindService('UpdateService', updateService);
 
-export const boundMethods: BoundMethod[] = listBound(methodTable);
+export const HostService = bindService('HostService', hostService);
+export const hostMethodTable = { HostService: hostService } as const;
+
+export const boundMethods: BoundMethod[] = [...listBound(methodTable), ...listBound(hostMethodTable)];

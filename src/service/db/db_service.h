@@ -53,7 +53,7 @@ class DBService {
                                                   std::string database, std::string table);
   QueryResult ExecuteQuery(const CallContext& ctx, std::string connectionId, std::string query);
 
-  // SQL dump export (db_export.cpp).
+  // SQL dump export (transfer/db_export.cpp).
   ExportFileResult ExportDatabaseToFile(const CallContext& ctx, std::string connectionId,
                                         std::string filePath, std::vector<std::string> tables,
                                         std::string exportId);
@@ -63,14 +63,14 @@ class DBService {
                                              std::string table);
   std::string ExportDatabaseFooterSQL();
 
-  // Result export to CSV and JSON (db_result_export.cpp).
+  // Result export to CSV and JSON (transfer/db_result_export.cpp).
   ExportFileResult ExportResultToFile(const CallContext& ctx, ResultExportRequest request);
   ExportFileResult ExportQueryToFile(const CallContext& ctx, std::string connectionId,
                                      std::string query, std::string filePath, std::string format,
                                      std::string exportId);
   bool CancelResultExport(std::string exportId);
 
-  // SQL import and file helpers (db_import.cpp).
+  // SQL import and file helpers (transfer/db_import.cpp).
   Result<DatabaseImportResult> ImportDatabaseSQL(const CallContext& ctx, std::string connectionId,
                                                  std::string sqlText);
   Result<std::string> ReadFile(const CallContext& ctx, std::string path);

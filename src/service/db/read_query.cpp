@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "mysql/cancel.h"
-#include "service/db/cell_value.h"
 #include "service/sql_text/write_sql.h"
+#include "values/cell_value.h"
 
 namespace pellory::db {
 namespace {
@@ -22,14 +22,14 @@ QueryResult ReadRows(std::stop_token stop, mysql::Lease& lease, const std::strin
   QueryResult result;
   const auto& columns = stream->columns();
   for (const auto& column : columns) {
-    std::string type = ColumnTypeName(column);
+    std::string type = values::ColumnTypeName(column);
     result.columns.push_back(column.name);
     result.columnTypes[column.name] = type;
     result.columnTypeNames.push_back(std::move(type));
   }
-  bool full_cells = query.find(kFullCellsMarker) != std::string::npos;
+  bool full_cells = query.find(values::kFullCellsMarker) != std::string::npos;
   bool any_truncated = false;
-  RowTokenHasher token;
+  values::RowTokenHasher token;
   for (;;) {
     auto next = stream->Next();
     if (stop.stop_requested()) {
@@ -38,7 +38,7 @@ QueryResult ReadRows(std::stop_token stop, mysql::Lease& lease, const std::strin
     }
     if (!next.ok()) return QueryResult::Failed(next.error().message);
     if (!*next) break;
-    if (result.rows.size() == kRowLimit) {
+    if (result.rows.size() == values::kRowLimit) {
       // The 10,001st row: the rest is not wanted, so stop the server instead of reading on.
       result.rowsTruncated = true;
       mysql::AbandonStatement(lease, *stream);
@@ -47,7 +47,7 @@ QueryResult ReadRows(std::stop_token stop, mysql::Lease& lease, const std::strin
     std::vector<Json> row;
     row.reserve(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      auto cell = RenderCell(columns[i], stream->value(i), full_cells, token);
+      auto cell = values::RenderCell(columns[i], stream->value(i), full_cells, token);
       if (!cell.ok()) return QueryResult::Failed(cell.error().message);
       any_truncated = any_truncated || cell->truncated;
       result.rawValuesRequired = result.rawValuesRequired || cell->invalid_utf8;
@@ -64,13 +64,13 @@ QueryResult ReadRows(std::stop_token stop, mysql::Lease& lease, const std::strin
     notices.push_back(fmt::format(
         "Result limited to {} rows to prevent memory exhaustion. Please add a LIMIT clause to "
         "your query.",
-        kRowLimit));
+        values::kRowLimit));
   }
   if (any_truncated) {
     notices.push_back(fmt::format(
         "Some cell values were truncated to {} bytes for browsing. Open a cell or export to "
         "inspect full values.",
-        kCellByteLimit));
+        values::kCellByteLimit));
   }
   for (const std::string& notice : notices) {
     if (!result.warning.empty()) result.warning += ' ';
@@ -82,17 +82,11 @@ QueryResult ReadRows(std::stop_token stop, mysql::Lease& lease, const std::strin
 }  // namespace
 
 QueryResult ReadQuery(std::stop_token stop, mysql::Pool& pool, const std::string& query) {
-  if (stop.stop_requested()) return QueryResult::Failed(std::string(mysql::kCancelledMessage));
-  auto lease = pool.Acquire(stop);
-  if (!lease.ok()) return QueryResult::Failed(lease.error().message);
-  QueryResult result;
-  {
-    mysql::KillOnStop watch(stop, *lease);
-    result = ReadRows(stop, *lease, query);
-  }
-  // Checked once the watch is gone: any stop may have sent a kill to this connection.
-  if (stop.stop_requested()) lease->Discard();
-  return result;
+  auto read = mysql::RunStoppable(stop, pool, [&](mysql::Lease& lease) -> Result<QueryResult> {
+    return ReadRows(stop, lease, query);
+  });
+  if (!read.ok()) return QueryResult::Failed(read.error().message);
+  return std::move(read).value();
 }
 
 }  // namespace pellory::db

@@ -14,15 +14,6 @@ constexpr const char* kNotInitialized = "storage database is not initialized";
 constexpr const char* kSavedSqlNotInitialized = "saved sql database is not initialized";
 }  // namespace
 
-std::string JsonErrorText(std::string_view what) {
-  if (what.starts_with("[json.exception.")) {
-    if (auto end = what.find("] "); end != std::string_view::npos) {
-      return std::string(what.substr(end + 2));
-    }
-  }
-  return std::string(what);
-}
-
 std::int64_t StorageService::SystemClock() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();

@@ -24,9 +24,6 @@
 
 namespace pellory {
 
-// A JSON library message without its "[json.exception.…] " prefix.
-std::string JsonErrorText(std::string_view what);
-
 class StorageService {
  public:
   using Clock = std::function<std::int64_t()>;  // milliseconds since the Unix epoch

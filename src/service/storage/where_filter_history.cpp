@@ -37,7 +37,7 @@ std::size_t SpaceLength(std::string_view s, bool at_end) {
   return 0;
 }
 
-std::string TrimSpace(std::string_view s) {
+std::string TrimConditionSpace(std::string_view s) {
   while (std::size_t n = SpaceLength(s, false)) s.remove_prefix(n);
   while (std::size_t n = SpaceLength(s, true)) s.remove_suffix(n);
   return std::string(s);
@@ -46,10 +46,10 @@ std::string TrimSpace(std::string_view s) {
 // Trims, drops trailing semicolons, trims again: "  a = 1 ;; " becomes "a = 1". Repeated until
 // nothing changes, so "a = 1; ;" and " ; ;; " lose every semicolon and space at their end.
 std::string NormalizeCondition(std::string_view condition) {
-  std::string text = TrimSpace(condition);
+  std::string text = TrimConditionSpace(condition);
   while (!text.empty() && text.back() == ';') {
     while (!text.empty() && text.back() == ';') text.pop_back();
-    text = TrimSpace(text);
+    text = TrimConditionSpace(text);
   }
   return text;
 }
@@ -61,9 +61,9 @@ struct Scope {
   std::string condition;
 
   Scope(std::string_view c, std::string_view d, std::string_view t, std::string_view cond)
-      : connectionId(TrimSpace(c)),
-        databaseName(TrimSpace(d)),
-        tableName(TrimSpace(t)),
+      : connectionId(TrimConditionSpace(c)),
+        databaseName(TrimConditionSpace(d)),
+        tableName(TrimConditionSpace(t)),
         condition(NormalizeCondition(cond)) {}
   bool empty() const {
     return connectionId.empty() || databaseName.empty() || tableName.empty() || condition.empty();
@@ -149,7 +149,7 @@ Result<std::vector<WhereFilterHistoryRecord>> StorageService::LoadWhereFilterHis
   auto db = requireDB();
   if (!db) return db.error();
   std::vector<WhereFilterHistoryRecord> records;
-  const std::string id = TrimSpace(connectionId);
+  const std::string id = TrimConditionSpace(connectionId);
   if (id.empty()) return records;
 
   auto query = storage::Statement::Prepare(

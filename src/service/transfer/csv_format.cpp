@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "service/db/raw_value.h"
+#include "values/raw_value.h"
 
 namespace pellory::transfer {
 namespace {
@@ -82,7 +82,7 @@ void AppendCsvValue(std::string& out, const ExportValue& value, bool binary) {
                  [&](std::int64_t v) { out += std::to_string(v); },
                  [&](std::uint64_t v) { out += std::to_string(v); },
                  [&](const FloatValue& v) {
-                   AppendCsvField(out, db::ShortestGeneralText(v.value, v.bits));
+                   AppendCsvField(out, values::ShortestGeneralText(v.value, v.bits));
                  },
                  [&](const DateTimeValue& v) { out.append(v.text); },
                  [&](const BytesValue& v) {

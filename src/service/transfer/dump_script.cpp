@@ -10,9 +10,9 @@
 #include <fmt/format.h>
 
 #include "mysql/cancel.h"
-#include "service/db/raw_value.h"
 #include "service/sql_text/sql_split.h"
 #include "util/clock_text.h"
+#include "values/raw_value.h"
 
 namespace pellory::transfer {
 namespace {
@@ -185,35 +185,35 @@ std::string DumpStringLiteral(std::string_view bytes) {
 
 Status AppendDumpValueLiteral(std::string& out, const mysql::ColumnInfo& column,
                               std::optional<std::string_view> raw) {
-  db::RawKind kind = db::KindOf(column);
-  if (!raw || kind == db::RawKind::kNull) {
+  values::RawKind kind = values::KindOf(column);
+  if (!raw || kind == values::RawKind::kNull) {
     out += "NULL";
     return Ok();
   }
   switch (kind) {
-    case db::RawKind::kSigned: {
+    case values::RawKind::kSigned: {
       // The server's decimal text is the literal; it is only checked.
-      auto v = db::ParseInteger<std::int64_t>(*raw, column);
+      auto v = values::ParseInteger<std::int64_t>(*raw, column);
       if (!v.ok()) return v.error();
       out += *raw;
       return Ok();
     }
-    case db::RawKind::kUnsigned: {
-      auto v = db::ParseInteger<std::uint64_t>(*raw, column);
+    case values::RawKind::kUnsigned: {
+      auto v = values::ParseInteger<std::uint64_t>(*raw, column);
       if (!v.ok()) return v.error();
       out += *raw;
       return Ok();
     }
-    case db::RawKind::kFloat32:
-    case db::RawKind::kFloat64: {
-      auto v = db::ParseFloat(*raw, column);
+    case values::RawKind::kFloat32:
+    case values::RawKind::kFloat64: {
+      auto v = values::ParseFloat(*raw, column);
       if (!v.ok()) return v.error();
-      db::AppendShortestGeneralText(out, *v, kind == db::RawKind::kFloat32 ? 32 : 64);
+      values::AppendShortestGeneralText(out, *v, kind == values::RawKind::kFloat32 ? 32 : 64);
       return Ok();
     }
-    case db::RawKind::kDateTime: {
+    case values::RawKind::kDateTime: {
       out += '\'';
-      if (Status text = db::AppendDateTimeText(out, *raw, column); !text.ok()) return text;
+      if (Status text = values::AppendDateTimeText(out, *raw, column); !text.ok()) return text;
       out += '\'';
       return Ok();
     }

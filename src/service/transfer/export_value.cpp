@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "service/db/utf8_text.h"
+#include "util/utf8_text.h"
 
 namespace pellory::transfer {
 
@@ -15,7 +15,7 @@ bool IsUtf8Text(std::string_view bytes) {
     if ((word & 0x8080808080808080ULL) != 0) break;
   }
   while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
-  return db::IsValidUtf8(bytes.substr(at));
+  return IsValidUtf8(bytes.substr(at));
 }
 
 ExportValue SnapshotValue(const Json& value) {

@@ -3,9 +3,9 @@
 #include <array>
 #include <map>
 
-#include "service/db/cell_value.h"
-#include "service/db/utf8_text.h"
 #include "util/crypto.h"
+#include "util/utf8_text.h"
+#include "values/cell_value.h"
 
 namespace pellory::transfer {
 namespace {
@@ -96,7 +96,7 @@ void AppendNestedJson(std::string& out, const Json& value) {
       for (const auto& [key, item] : value.items()) {
         if (!first) out.push_back(',');
         first = false;
-        AppendJsonText(out, db::ReplaceInvalidUtf8(key));
+        AppendJsonText(out, ReplaceInvalidUtf8(key));
         out.push_back(':');
         AppendNestedJson(out, item);
       }
@@ -166,7 +166,7 @@ void AppendJsonValue(std::string& out, const ExportValue& value, bool binary) {
           [&](std::uint64_t v) {
             AppendInteger(out, v <= static_cast<std::uint64_t>(kMaxSafeInteger), std::to_string(v));
           },
-          [&](const FloatValue& v) { out += db::FloatJsonText(v.value, v.bits); },
+          [&](const FloatValue& v) { out += values::FloatJsonText(v.value, v.bits); },
           [&](const DateTimeValue& v) { AppendJsonText(out, v.text); },
           [&](const BytesValue& v) { AppendJsonBytes(out, v.bytes, binary); },
           [&](const BoolValue& v) { out += v.value ? "true" : "false"; },
@@ -182,7 +182,7 @@ JsonRowWriter::JsonRowWriter(const std::vector<std::string>& names) {
   keys_.reserve(last.size());
   for (const auto& [name, column] : last) {
     std::string key;
-    AppendJsonText(key, db::IsValidUtf8(name) ? name : db::ReplaceInvalidUtf8(name));
+    AppendJsonText(key, IsValidUtf8(name) ? name : ReplaceInvalidUtf8(name));
     key.push_back(':');
     keys_.emplace_back(std::move(key), column);
   }

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "mysql/cancel.h"
-#include "service/db/cell_value.h"
-#include "service/db/raw_value.h"
 #include "service/sql_text/write_sql.h"
+#include "values/cell_value.h"
+#include "values/raw_value.h"
 
 namespace pellory::transfer {
 namespace {
@@ -49,31 +49,32 @@ class SnapshotRows final : public ResultRows {
 Result<ExportValue> ServerValue(const mysql::ColumnInfo& column,
                                 std::optional<std::string_view> raw) {
   if (!raw) return ExportValue{};
-  switch (db::KindOf(column)) {
-    case db::RawKind::kNull:
+  switch (values::KindOf(column)) {
+    case values::RawKind::kNull:
       return ExportValue{};
-    case db::RawKind::kSigned: {
-      auto v = db::ParseInteger<std::int64_t>(*raw, column);
+    case values::RawKind::kSigned: {
+      auto v = values::ParseInteger<std::int64_t>(*raw, column);
       if (!v.ok()) return v.error();
       return ExportValue{*v};
     }
-    case db::RawKind::kUnsigned: {
-      auto v = db::ParseInteger<std::uint64_t>(*raw, column);
+    case values::RawKind::kUnsigned: {
+      auto v = values::ParseInteger<std::uint64_t>(*raw, column);
       if (!v.ok()) return v.error();
       return ExportValue{*v};
     }
-    case db::RawKind::kFloat32:
-    case db::RawKind::kFloat64: {
-      auto v = db::ParseFloat(*raw, column);
+    case values::RawKind::kFloat32:
+    case values::RawKind::kFloat64: {
+      auto v = values::ParseFloat(*raw, column);
       if (!v.ok()) return v.error();
-      return ExportValue{FloatValue{*v, db::KindOf(column) == db::RawKind::kFloat32 ? 32 : 64}};
+      return ExportValue{
+          FloatValue{*v, values::KindOf(column) == values::RawKind::kFloat32 ? 32 : 64}};
     }
-    case db::RawKind::kDateTime: {
-      auto text = db::DateTimeText(*raw, column);
+    case values::RawKind::kDateTime: {
+      auto text = values::DateTimeText(*raw, column);
       if (!text.ok()) return text.error();
       return ExportValue{DateTimeValue{std::move(text).value()}};
     }
-    case db::RawKind::kBytes:
+    case values::RawKind::kBytes:
       break;
   }
   return ExportValue{BytesValue{*raw}};
@@ -121,7 +122,7 @@ class ServerRows final : public ResultRows {
     std::vector<bool> binary;
     if (!stream_) return binary;
     for (const auto& column : stream_->columns()) {
-      binary.push_back(IsBinaryTypeName(db::ColumnTypeName(column)));
+      binary.push_back(IsBinaryTypeName(values::ColumnTypeName(column)));
     }
     return binary;
   }
@@ -174,7 +175,7 @@ class ServerRows final : public ResultRows {
   Result<std::string> RowToken() {
     const auto& columns = stream_->columns();
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      auto cell = db::RenderCell(columns[i], stream_->value(i), /*full_cells=*/true, hasher_);
+      auto cell = values::RenderCell(columns[i], stream_->value(i), /*full_cells=*/true, hasher_);
       if (!cell.ok()) {
         (void)hasher_.Finish();  // ready for the next row
         return cell.error();
@@ -203,7 +204,7 @@ class ServerRows final : public ResultRows {
   std::vector<ResultExportSelection> wanted_;  // by ascending index
   std::size_t next_wanted_ = 0;
   std::int64_t row_number_ = 0;
-  db::RowTokenHasher hasher_;
+  values::RowTokenHasher hasher_;
 };
 
 }  // namespace

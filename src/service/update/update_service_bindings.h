@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bridge/method_table.h"
-#include "service/update_service.h"
+#include "service/update/update_service.h"
 
 namespace pellory {
 

@@ -62,13 +62,6 @@ int ComparePreReleases(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string_view TrimSpace(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n\v\f";
-  auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
-
 int CompareVersions(std::string_view a, std::string_view b) {
   a = Clean(a);
   b = Clean(b);

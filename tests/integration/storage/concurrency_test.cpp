@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "service/storage/storage_service_bindings.h"
 #include "bridge/bridge_session.h"
+#include "service/storage/storage_service_bindings.h"
 #include "store_fixture.h"
 
 namespace pellory::testing {

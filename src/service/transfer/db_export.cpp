@@ -70,10 +70,9 @@ ExportFileResult DBService::ExportDatabaseToFile(const CallContext& ctx, std::st
       if (name.empty()) continue;
       std::string message = fmt::format("{}/{} {}", i + 1, count, name);
       emit("exporting", total, message);
-      auto block = transfer::WriteTableBlock(stop, *session.pool, name, write,
-                                             [&](std::int64_t rows) {
-                                               emit("exporting", total + rows, message);
-                                             });
+      auto block = transfer::WriteTableBlock(
+          stop, *session.pool, name, write,
+          [&](std::int64_t rows) { emit("exporting", total + rows, message); });
       total += block.rows;
       emit("exporting", total, message);
       if (!block.status.ok()) return block.status;
@@ -126,8 +125,7 @@ Result<std::string> DBService::ExportDatabaseHeaderSQL(std::string connectionId)
 }
 
 Result<std::string> DBService::ExportDatabaseTableSQL(const CallContext& ctx,
-                                                      std::string connectionId,
-                                                      std::string table) {
+                                                      std::string connectionId, std::string table) {
   Session session = Lookup(connectionId);
   if (!session.pool) return Error{"not connected to any database"};
   std::string block;

@@ -11,7 +11,7 @@
 #include "mysql/result_stream.h"
 #include "util/result.h"
 
-namespace pellory::db {
+namespace pellory::values {
 
 enum class RawKind { kNull, kSigned, kUnsigned, kFloat32, kFloat64, kDateTime, kBytes };
 
@@ -39,4 +39,4 @@ Status AppendDateTimeText(std::string& out, std::string_view text, const mysql::
 std::string ShortestGeneralText(double value, int bits);
 void AppendShortestGeneralText(std::string& out, double value, int bits);
 
-}  // namespace pellory::db
+}  // namespace pellory::values

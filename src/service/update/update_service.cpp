@@ -1,4 +1,4 @@
-#include "service/update_service.h"
+#include "service/update/update_service.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "build_config.h"
-#include "host/host_shell.h"
+#include "host/host_service.h"
 #include "service/storage/storage_service.h"
 #include "service/update/download_transfer.h"
 #include "service/update/file_launcher.h"

@@ -13,7 +13,7 @@
 #include "util/json_text.h"
 #include "util/result.h"
 
-namespace pellory::db {
+namespace pellory::values {
 
 inline constexpr std::size_t kRowLimit = 10000;
 inline constexpr std::size_t kCellByteLimit = 8192;
@@ -55,4 +55,4 @@ std::string TruncatedText(std::string_view bytes);
 // A float as JSON text in the shortest form that reads back as the same float of `bits` bits.
 std::string FloatJsonText(double value, int bits);
 
-}  // namespace pellory::db
+}  // namespace pellory::values

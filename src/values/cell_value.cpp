@@ -1,4 +1,4 @@
-#include "service/db/cell_value.h"
+#include "values/cell_value.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 
-#include "service/db/raw_value.h"
-#include "service/db/utf8_text.h"
+#include "util/utf8_text.h"
+#include "values/raw_value.h"
 
-namespace pellory::db {
+namespace pellory::values {
 namespace {
 
 constexpr unsigned kBinaryCharset = 63;
@@ -208,4 +208,4 @@ Result<Cell> RenderCell(const mysql::ColumnInfo& column, std::optional<std::stri
   return cell;
 }
 
-}  // namespace pellory::db
+}  // namespace pellory::values

@@ -1,6 +1,6 @@
-#include "service/db/utf8_text.h"
+#include "util/utf8_text.h"
 
-namespace pellory::db {
+namespace pellory {
 
 std::size_t Utf8SequenceLength(std::string_view s) {
   if (s.empty()) return 0;
@@ -48,4 +48,4 @@ std::string ReplaceInvalidUtf8(std::string_view text) {
   return out;
 }
 
-}  // namespace pellory::db
+}  // namespace pellory

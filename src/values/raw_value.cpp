@@ -1,9 +1,9 @@
-#include "service/db/raw_value.h"
+#include "values/raw_value.h"
 
 #include <cmath>
 #include <cstdlib>
 
-namespace pellory::db {
+namespace pellory::values {
 namespace {
 
 bool ReadDigits(std::string_view text, std::size_t at, std::size_t count, int& out) {
@@ -164,4 +164,4 @@ std::string ShortestGeneralText(double value, int bits) {
   return out;
 }
 
-}  // namespace pellory::db
+}  // namespace pellory::values

@@ -1,11 +1,11 @@
 #pragma once
-// UTF-8 checks for cell values and messages.
+// UTF-8 checks shared by cell values, exports, quoting and the byte-transparent JSON text.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace pellory::db {
+namespace pellory {
 
 // Length of the valid UTF-8 sequence at the start of `text`, or 0 when it is not valid there.
 std::size_t Utf8SequenceLength(std::string_view text);
@@ -18,4 +18,4 @@ std::size_t ValidUtf8PrefixLength(std::string_view text, std::size_t limit);
 // `text` with each byte that is not part of valid UTF-8 replaced by U+FFFD.
 std::string ReplaceInvalidUtf8(std::string_view text);
 
-}  // namespace pellory::db
+}  // namespace pellory

@@ -1,4 +1,4 @@
-#include "service/event_service.h"
+#include "service/event/event_service.h"
 
 #include <chrono>
 
@@ -8,19 +8,12 @@
 #include "build_config.h"
 #include "util/crypto.h"
 #include "util/platform.h"
+#include "util/trim.h"
 
 namespace pellory {
 namespace {
 
 constexpr std::size_t kMaxReplyBytes = 1 << 20;
-
-std::string TrimSpace(std::string_view text) {
-  const char* space = " \t\r\n\v\f";
-  auto first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return "";
-  auto last = text.find_last_not_of(space);
-  return std::string(text.substr(first, last - first + 1));
-}
 
 }  // namespace
 
@@ -49,7 +42,7 @@ Status EventService::Record(const std::string& event, std::stop_token stop) {
   if (!response) return response.error();
 
   bool success = response->status >= 200 && response->status < 300;
-  std::string body = TrimSpace(response->body);
+  std::string body(TrimSpace(response->body));
   std::string reply;
   if (!body.empty()) {
     auto decrypted = crypto::AesCbcDecryptBase64(body, settings_.key, settings_.iv);
@@ -57,7 +50,7 @@ Status EventService::Record(const std::string& event, std::stop_token stop) {
       if (success) return decrypted.error();
       return Error{fmt::format("event record failed: http {}: {}", response->status, body)};
     }
-    reply = TrimSpace(*decrypted);
+    reply = std::string(TrimSpace(*decrypted));
   }
   if (success) return Ok();
   return Error{fmt::format("event record failed: http {}: {}", response->status, reply)};

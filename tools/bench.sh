@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Builds every benchmark, runs each under the throwaway servers and prints one table of the
+# figures (and the ratios the benchmarks compute) at the end.
+#   tools/bench.sh [BUILD_DIR]        (default: build/)
+# Inside tools/test-servers.sh already? Then call it with PELLORY_BENCH_INNER=1.
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$root/build}
+
+if [[ ${PELLORY_BENCH_INNER:-} != 1 ]]; then
+  if [[ $build == "$root/build" ]]; then
+    "$root/tools/build.sh" || exit 1
+  else
+    cmake --build "$build" -j 2 || exit 1
+  fi
+  PELLORY_BENCH_INNER=1 exec "$root/tools/test-servers.sh" run "$0" "$build"
+fi
+
+# Each custom benchmark prints its figures one per line; Google Benchmark ones are read as CSV.
+custom=(
+  "bridge:bench/pellory_bench_bridge"
+  "queries:tests/db/pellory_bench_db"
+  "dump and import:tests/transfer/pellory_bench_dump"
+  "result export:tests/transfer/pellory_bench_result_export"
+)
+google=(
+  "SQL text:tests/sqltext/pellory_bench_sql_text"
+  "store:bench/pellory_bench_storage"
+)
+
+rows=()
+failed=0
+run_one() {
+  local label=$1 binary=$2
+  shift 2
+  if [[ ! -x $binary ]]; then
+    echo "missing benchmark $binary" >&2
+    failed=1
+    return 1
+  fi
+  echo "=== $label" >&2
+}
+
+for entry in "${custom[@]}"; do
+  label=${entry%%:*}
+  binary="$build/${entry#*:}"
+  run_one "$label" "$binary" || continue
+  if ! output=$("$binary"); then
+    failed=1
+    rows+=("$label|FAILED")
+    continue
+  fi
+  while IFS= read -r line; do
+    [[ -n $line ]] && rows+=("$label|$line")
+  done <<<"$output"
+done
+
+for entry in "${google[@]}"; do
+  label=${entry%%:*}
+  binary="$build/${entry#*:}"
+  run_one "$label" "$binary" || continue
+  if ! output=$("$binary" --benchmark_format=csv 2>/dev/null); then
+    failed=1
+    rows+=("$label|FAILED")
+    continue
+  fi
+  # name,iterations,real_time,cpu_time,time_unit,bytes_per_second,items_per_second,label,...
+  while IFS= read -r line; do
+    rows+=("$label|$line")
+  done < <(awk -F, 'found {
+      name = $1; gsub(/"/, "", name)
+      figure = sprintf("%s: %.3g %s", name, $3, $5)
+      if ($6 != "") figure = figure sprintf(", %.1f MB/s", $6 / 1e6)
+      if ($7 != "") figure = figure sprintf(", %.3g items/s", $7)
+      print figure
+    }
+    /^name,/ { found = 1 }' <<<"$output")
+done
+
+echo
+echo "| Benchmark | Figure |"
+echo "|---|---|"
+for row in "${rows[@]}"; do
+  echo "| ${row%%|*} | ${row#*|} |"
+done
+exit $failed

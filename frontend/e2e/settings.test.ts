@@ -8,8 +8,8 @@ import { join } from 'node:path';
 import type { Page } from '@playwright/test';
 import { expect, requireEnv, startBackend, test } from './backend.ts';
 import { openApp } from './pageApi.ts';
-import { openSidebarProject, uniqueDatabase } from './sidebarHelpers.ts';
-import { loggedStatements, replaceEditorText, startGeneralLog, testDatabase } from './workspaceSupport.ts';
+import { openSidebarProject } from './sidebarHelpers.ts';
+import { loggedStatements, replaceEditorText, startGeneralLog, testDatabase, uniqueName } from './workspaceSupport.ts';
 
 const SHOTS = '/tmp/settings-shots';
 const dialog = (page: Page) => page.getByTestId('settings-dialog');
@@ -120,7 +120,7 @@ test.describe('settings dialog', () => {
         await expect(page.locator('.cm-content')).toBeFocused();
 
         // The page size reaches the server as the LIMIT of a console SELECT.
-        const marker = uniqueDatabase('limit');
+        const marker = uniqueName('limit');
         await startGeneralLog(page);
         await typeInConsole(page, `SELECT '${marker}' AS m`);
         await page.keyboard.press('Control+Enter');

@@ -2,6 +2,7 @@
 
 import type { Page } from '@playwright/test';
 import type { ConnectionConfig } from '../src/bridge/records.ts';
+import { expect } from './backend.ts';
 import { openDatabase, shootLightAndDark, testConnection, uniqueName } from './workspaceSupport.ts';
 
 export const CONNECTION_ID = '1700000000777';
@@ -11,7 +12,11 @@ export const savedConnection = (extra: Partial<ConnectionConfig> = {}) => testCo
 export const uniqueDatabase = (label: string) => uniqueName('sb', label);
 
 /** Saves the connection (unless `save` is false), reloads, and opens `database` from the connections tree. */
-export const openSidebarProject = (page: Page, url: string, database: string, save = true) =>
-  openDatabase(page, url, savedConnection(), database, { save });
+export async function openSidebarProject(page: Page, url: string, database: string, save = true): Promise<string> {
+  const projectId = await openDatabase(page, url, savedConnection(), database, { save });
+  await expect(page.getByTestId('workspace-sidebar')).toBeVisible();
+  await page.waitForFunction(() => window.__pellory?.workspace !== undefined);
+  return projectId;
+}
 
 export const shootBoth = (page: Page, name: string) => shootLightAndDark(page, '/tmp/sidebar-shots', name);

@@ -102,7 +102,7 @@ export interface OpenDatabaseOptions {
 
 /**
  * Opens the app at `url` and `database` of `connection` as the active project; waits for its
- * workspace and sidebar. Gives the project id.
+ * workspace (not for the sidebar's table list). Gives the project id.
  */
 export async function openDatabase(
   page: Page,
@@ -118,8 +118,6 @@ export async function openDatabase(
   await openApp(page, url);
   await openFromTree(page, connection.name, database);
   await expect(page.getByTestId('workspace')).toBeVisible();
-  await expect(page.getByTestId('workspace-sidebar')).toBeVisible();
-  await page.waitForFunction(() => window.__pellory?.workspace !== undefined);
   return projectIdOf(connection, database);
 }
 

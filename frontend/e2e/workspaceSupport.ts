@@ -31,7 +31,7 @@ export const projectIdOf = (connection: ConnectionConfig, database: string) => `
 export const uniqueName = (...parts: string[]) =>
   `${[...parts, ''].join('_')}${Date.now().toString(36)}${Math.floor(Math.random() * 1e6)}`;
 
-export function sqlString(text: string): string {
+function sqlString(text: string): string {
   return "'" + text.replaceAll('\\', '\\\\').replaceAll("'", "''") + "'";
 }
 

@@ -2,36 +2,26 @@
 // grouped count stand in the ratios of the counts the server gives, the pie's labels carry
 // its shares, and the panel's search redraws the chart from the rows it keeps.
 
-import { mkdirSync } from 'node:fs';
 import type { Page } from '@playwright/test';
 import { expect, test } from './backend.ts';
 import { openApp } from './pageApi.ts';
-import { openProject, runSql, uniqueTable } from './tableTabSupport.ts';
+import { openProject } from './tableTabSupport.ts';
+import { replaceEditorText, runSql, shootLightAndDark, uniqueName } from './workspaceSupport.ts';
 
 const SHOTS = '/tmp/aichart-shots';
 const dialog = (page: Page) => page.getByTestId('chart-dialog');
 
 async function runInConsole(page: Page, sql: string) {
-  await page.locator('.cm-content').click();
-  await page.keyboard.press('Control+a');
-  await page.keyboard.press('Delete');
-  await page.keyboard.insertText(sql);
+  await replaceEditorText(page, sql);
   await page.keyboard.press('Control+Enter');
   await expect(page.locator('.results-status-text')).toHaveText(/^Read \d+ rows/);
 }
 
-async function shoot(page: Page, name: string) {
-  mkdirSync(SHOTS, { recursive: true });
-  for (const mode of ['light', 'dark'] as const) {
-    await page.evaluate((themeMode) => window.__pellory.settings.getState().setThemeMode(themeMode), mode);
-    await expect(page.locator('html')).toHaveClass(mode === 'dark' ? /\bdark\b/ : /^(?!.*\bdark\b)/);
-    await page.screenshot({ path: `${SHOTS}/${name}-${mode}.png` });
-  }
-}
+const shoot = (page: Page, name: string) => shootLightAndDark(page, SHOTS, name);
 
 test('draws a grouped count from a console result as bars and a pie', async ({ page, backend }) => {
   await page.setViewportSize({ width: 1440, height: 900 });
-  const table = uniqueTable('chart');
+  const table = uniqueName('tv', 'chart');
   await openApp(page, backend.url);
   const categories = ['alpha', 'beta', 'gamma', 'delta'];
   const values = categories.flatMap((name, index) => Array.from({ length: ((index * 5) % 7) + 1 }, () => `('${name}')`));

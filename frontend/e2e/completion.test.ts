@@ -4,54 +4,16 @@
 
 import { mkdirSync } from 'node:fs';
 import type { Page } from '@playwright/test';
-import type { ConnectionConfig } from '../src/bridge/records.ts';
-import { newConnectionDraft } from '../src/shell/connections/connectionRecord.ts';
-import { expect, server, test } from './backend.ts';
+import { expect, test } from './backend.ts';
 import { openApp } from './pageApi.ts';
+import { loggedStatements, openConsole, replaceEditorText, runSql, testConnection, testDatabase, uniqueName } from './workspaceSupport.ts';
 
 const SHOTS = '/tmp/completion-shots';
-const CONNECTION_NAME = 'Completion DB';
+const connection = () => testConnection('Completion DB', '1700000000301', { dbname: testDatabase() });
 
-function savedConnection(database = server('PELLORY_TEST_MYSQL_DATABASE')): ConnectionConfig {
-  return {
-    ...newConnectionDraft(CONNECTION_NAME),
-    id: '1700000000301',
-    host: server('PELLORY_TEST_MYSQL_HOST'),
-    port: server('PELLORY_TEST_MYSQL_PORT'),
-    user: server('PELLORY_TEST_MYSQL_USER'),
-    password: server('PELLORY_TEST_MYSQL_PASSWORD'),
-    dbname: database,
-  };
-}
-
-/** Runs statements through a session of its own; gives each statement's rows. */
-async function serverSql(page: Page, statements: string[]): Promise<unknown[][][]> {
-  const answer = await page.evaluate(
-    async ({ config, statements }) => {
-      const api = window.__pellory.DBService;
-      const session = { ...config, id: `probe_${Date.now()}_${Math.random()}` };
-      await api.Connect(session);
-      const rows: unknown[][][] = [];
-      const errors: string[] = [];
-      for (const sql of statements) {
-        const result = await api.ExecuteQuery(session.id, sql);
-        if (result.error) errors.push(`${sql}: ${result.error}`);
-        rows.push(result.rows);
-      }
-      await api.Disconnect(session.id);
-      return { rows, errors };
-    },
-    { config: savedConnection(), statements },
-  );
-  expect(answer.errors).toStrictEqual([]);
-  return answer.rows;
-}
-
-async function logged(page: Page, pattern: string): Promise<string[]> {
-  const [rows] = await serverSql(page, [
-    `SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE command_type = 'Query' AND argument LIKE '${pattern}' ORDER BY event_time`,
-  ]);
-  return (rows ?? []).map((row) => String(row[0]));
+/** Statements the server received that start with `start`. */
+async function loggedStarting(page: Page, start: string): Promise<string[]> {
+  return (await loggedStatements(page, start)).filter((sql) => sql.startsWith(start));
 }
 
 const SCHEMA = [
@@ -70,23 +32,13 @@ const SCHEMA = [
 ];
 
 async function openConsoleOn(page: Page, backendUrl: string): Promise<string> {
-  const database = `cmp_${Date.now().toString(36)}${Math.floor(Math.random() * 1e6)}`;
+  const database = uniqueName('cmp');
   await openApp(page, backendUrl);
-  await serverSql(page, [
-    "SET GLOBAL log_output = 'TABLE'",
-    'SET GLOBAL general_log = 1',
+  await runSql(page, [
     `CREATE DATABASE \`${database}\``,
     ...SCHEMA.map((sql) => sql.replace(/^(CREATE TABLE|INSERT INTO) (\w+)/, `$1 \`${database}\`.$2`).replace(/REFERENCES (\w+)/g, `REFERENCES \`${database}\`.$1`)),
   ]);
-  await page.evaluate((connections) => window.__pellory.StorageService.SaveConnections(connections), [savedConnection()]);
-  await openApp(page, backendUrl);
-  // The grid draws on a canvas; its table rendering lets the test read the cells.
-  await page.evaluate(() => window.__pellory.settings.getState().setGridRenderMode('dom'));
-  await page.getByTestId('connection-row').filter({ hasText: CONNECTION_NAME }).first().click();
-  await page.getByTestId('database-row').filter({ hasText: new RegExp(`^${database}$`) }).click();
-  await expect(page.getByTestId('workspace')).toBeVisible();
-  await page.keyboard.press('Control+t');
-  await expect(page.locator('.cm-content')).toBeFocused();
+  await openConsole(page, backendUrl, connection(), database);
   return database;
 }
 
@@ -94,10 +46,7 @@ async function openConsoleOn(page: Page, backendUrl: string): Promise<string> {
 async function typeSql(page: Page, text: string, typed = '') {
   // Close a popup left open by the previous step; it may cover the text.
   await page.keyboard.press('Escape');
-  await page.locator('.cm-content').click({ position: { x: 4, y: 4 } });
-  await page.keyboard.press('Control+a');
-  await page.keyboard.press('Delete');
-  await page.keyboard.insertText(text);
+  await replaceEditorText(page, text, { at: { x: 4, y: 4 } });
   if (typed) await page.keyboard.type(typed);
 }
 
@@ -131,10 +80,10 @@ test.describe('completion', () => {
     await expect.poll(() => editorText(page)).toBe('SELECT u.name, o.total FROM users u JOIN orders o ON `o`.`user_id` = `u`.`id`');
     await page.keyboard.press('Control+Enter');
     await expect(page.getByTestId('data-grid')).toContainText('Bob');
-    expect(await logged(page, 'SELECT u.name, o.total FROM users u JOIN orders o ON `o`.`user_id` = `u`.`id`%')).toHaveLength(1);
+    expect(await loggedStarting(page, 'SELECT u.name, o.total FROM users u JOIN orders o ON `o`.`user_id` = `u`.`id`')).toHaveLength(1);
     // The metadata came from the server: the column lists of both tables.
     for (const table of ['users', 'orders']) {
-      expect(await logged(page, `SHOW FULL COLUMNS FROM \`${database}\`.\`${table}\`%`)).not.toHaveLength(0);
+      expect(await loggedStarting(page, `SHOW FULL COLUMNS FROM \`${database}\`.\`${table}\``)).not.toHaveLength(0);
     }
 
     // A composite key gives one condition over both columns; a self reference both directions.
@@ -173,7 +122,7 @@ test.describe('completion', () => {
     await expect.poll(() => editorText(page)).toBe('SELECT `id`, `name`, `email`, `manager_id` FROM users WHERE id = 2');
     await page.keyboard.press('Control+Enter');
     await expect(page.getByTestId('data-grid')).toContainText('Bob');
-    expect(await logged(page, 'SELECT `id`, `name`, `email`, `manager_id` FROM users WHERE id = 2%')).toHaveLength(1);
+    expect(await loggedStarting(page, 'SELECT `id`, `name`, `email`, `manager_id` FROM users WHERE id = 2')).toHaveLength(1);
   });
 
   test('sel and Tab insert the select snippet with its first field selected', async ({ page, backend }) => {

@@ -2,11 +2,11 @@
 // table picked through an @mention, and the exact Markdown text with both CREATE statements
 // that reaches the clipboard.
 
-import { mkdirSync } from 'node:fs';
 import type { Page } from '@playwright/test';
 import { expect, test } from './backend.ts';
 import { openApp } from './pageApi.ts';
-import { database, loggedStatements, openProject, openTableTab, runSql, startGeneralLog, uniqueTable } from './tableTabSupport.ts';
+import { openProject, openTableTab } from './tableTabSupport.ts';
+import { loggedStatements, runSql, shootLightAndDark, startGeneralLog, testDatabase, uniqueName } from './workspaceSupport.ts';
 
 const SHOTS = '/tmp/aichart-shots';
 const PREAMBLE =
@@ -21,19 +21,12 @@ async function createStatement(page: Page, table: string): Promise<string> {
   return String(rows[0]?.[1]);
 }
 
-async function shoot(page: Page, name: string) {
-  mkdirSync(SHOTS, { recursive: true });
-  for (const mode of ['light', 'dark'] as const) {
-    await page.evaluate((themeMode) => window.__pellory.settings.getState().setThemeMode(themeMode), mode);
-    await expect(page.locator('html')).toHaveClass(mode === 'dark' ? /\bdark\b/ : /^(?!.*\bdark\b)/);
-    await page.screenshot({ path: `${SHOTS}/${name}-${mode}.png` });
-  }
-}
+const shoot = (page: Page, name: string) => shootLightAndDark(page, SHOTS, name);
 
 test('copies a prompt with two mentioned tables and their CREATE statements', async ({ page, backend, context }) => {
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: backend.origin });
   await page.setViewportSize({ width: 1440, height: 900 });
-  const base = uniqueTable('ai');
+  const base = uniqueName('tv', 'ai');
   const orders = `${base}_orders`;
   const users = `${base}_users`;
   await openApp(page, backend.url);
@@ -72,9 +65,9 @@ test('copies a prompt with two mentioned tables and their CREATE statements', as
     `## 表结构\n${ddl(orders, await createStatement(page, orders))}\n\n${ddl(users, await createStatement(page, users))}`,
   ].join('\n\n');
   expect(await clipboard(page)).toBe(expected);
-  const logged = await loggedStatements(page, `SHOW CREATE TABLE \`${database()}\`.\`${base}`);
+  const logged = await loggedStatements(page, `SHOW CREATE TABLE \`${testDatabase()}\`.\`${base}`);
   expect(logged.map((sql) => sql.replace(/^\/\* pellory:full-cells \*\/ /, ''))).toEqual(
-    expect.arrayContaining([orders, users].map((table) => `SHOW CREATE TABLE \`${database()}\`.\`${table}\``)),
+    expect.arrayContaining([orders, users].map((table) => `SHOW CREATE TABLE \`${testDatabase()}\`.\`${table}\``)),
   );
 
   // Escape minimises to the chip; the chip brings the draft back.

@@ -4,12 +4,14 @@
 
 import type { Page } from '@playwright/test';
 import { expect, test } from './backend.ts';
-import { cellPoint, loggedStatements, openProject, openTableTab, runSql, shoot, startGeneralLog, uniqueTable } from './tableTabSupport.ts';
+import { cellPoint, openProject, openTableTab } from './tableTabSupport.ts';
+import { loggedStatements, runSql, shootLightAndDark, startGeneralLog, uniqueName } from './workspaceSupport.ts';
 
 const NAME = 'O\'Brien \\ "q" `tick` ; DROP TABLE x; --';
 const NOTE = "line1\nline2\r\n\ttab \\' \0 end";
 const NAME_SQL = "'O''Brien \\\\ \"q\" `tick` ; DROP TABLE x; --'";
 const NOTE_SQL = "'line1\nline2\r\n\ttab \\\\'' \\0 end'";
+const shoot = (page: Page, name: string) => shootLightAndDark(page, '/tmp/tableview-shots', name);
 const hex = (text: string) => Buffer.from(text, 'utf8').toString('hex');
 
 async function rowMenu(page: Page, column: string, displayRow: number, entry: string) {
@@ -33,7 +35,7 @@ test.describe('copy as SQL', () => {
   test('copies a hostile row as INSERT and UPDATE that rebuild it exactly', async ({ page, backend, context }) => {
     await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: backend.origin });
     await page.setViewportSize({ width: 1440, height: 860 });
-    const table = uniqueTable('copy');
+    const table = uniqueName('tv', 'copy');
     const copy = `${table}_copy`;
 
     await openProject(page, backend.url);

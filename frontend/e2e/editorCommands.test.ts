@@ -3,69 +3,15 @@
 // it and copies exactly the selected text; the console formats, searches, replaces, checks
 // syntax and offers its menu, and what it runs is what reached the server.
 
-import { mkdirSync } from 'node:fs';
 import type { Page } from '@playwright/test';
-import type { ConnectionConfig } from '../src/bridge/records.ts';
-import { newConnectionDraft } from '../src/shell/connections/connectionRecord.ts';
 import { formatDialect, mysql } from 'sql-formatter';
 import { FORMAT_OPTIONS } from '../src/console/commands/formatSql.ts';
-import { expect, server, test } from './backend.ts';
+import { expect, test } from './backend.ts';
 import { openApp } from './pageApi.ts';
+import { loggedStatements, openConsole, openDatabase, replaceEditorText, runSql, shootLightAndDark, testConnection, testDatabase, uniqueName } from './workspaceSupport.ts';
 
 const SHOTS = '/tmp/commands-shots';
-const CONNECTION_NAME = 'Commands DB';
-const CONNECTION_ID = '1700000000077';
-
-
-function savedConnection(extra: Partial<ConnectionConfig> = {}): ConnectionConfig {
-  return {
-    ...newConnectionDraft(CONNECTION_NAME),
-    id: CONNECTION_ID,
-    host: server('PELLORY_TEST_MYSQL_HOST'),
-    port: server('PELLORY_TEST_MYSQL_PORT'),
-    user: server('PELLORY_TEST_MYSQL_USER'),
-    password: server('PELLORY_TEST_MYSQL_PASSWORD'),
-    ...extra,
-  };
-}
-
-/** Runs statements on the test database through a throw-away session of the page's backend. */
-async function runSql(page: Page, statements: string[]): Promise<unknown[][][]> {
-  const outcome = await page.evaluate(
-    async ({ config, statements }) => {
-      const api = window.__pellory.DBService;
-      const session = { ...config, id: `setup_${Date.now()}` };
-      await api.Connect(session);
-      const errors: string[] = [];
-      const rows: unknown[][][] = [];
-      for (const sql of statements) {
-        const result = await api.ExecuteQuery(session.id, sql);
-        if (result.error) errors.push(result.error);
-        rows.push(result.rows);
-      }
-      await api.Disconnect(session.id);
-      return { errors, rows };
-    },
-    { config: savedConnection({ dbname: server('PELLORY_TEST_MYSQL_DATABASE') }), statements },
-  );
-  expect(outcome.errors).toStrictEqual([]);
-  return outcome.rows;
-}
-
-const uniqueName = (label: string) => `cmd_${label}_${Date.now().toString(36)}${Math.floor(Math.random() * 1e4)}`;
-
-async function openProject(page: Page, url: string, database: string): Promise<string> {
-  await page.evaluate((connections) => window.__pellory.StorageService.SaveConnections(connections), [savedConnection()]);
-  await openApp(page, url);
-  const connection = page
-    .getByTestId('connection-row')
-    .filter({ has: page.getByTestId('connection-name').getByText(CONNECTION_NAME, { exact: true }) });
-  const databaseRow = page.getByTestId('database-row').filter({ hasText: new RegExp(`^${database}$`) });
-  if (!(await databaseRow.isVisible())) await connection.click();
-  await databaseRow.click();
-  await expect(page.locator('[data-testid="project-tab"][aria-selected="true"]')).toContainText(`${CONNECTION_NAME}/${database}`);
-  return `${CONNECTION_ID}_${database}`;
-}
+const connection = () => testConnection('Commands DB', '1700000000077');
 
 /** Opens the DDL tab of a table, as the sidebar's "View DDL" does; the console's loader fetches the text. */
 async function openDdlTab(page: Page, projectId: string, database: string, table: string) {
@@ -89,16 +35,7 @@ function occurrences(text: string, needle: string): number {
   return count;
 }
 
-/** Light and dark screenshots; the mode is switched through the settings so open menus stay open. */
-async function shoot(page: Page, name: string) {
-  mkdirSync(SHOTS, { recursive: true });
-  for (const scheme of ['light', 'dark'] as const) {
-    await page.evaluate((mode) => window.__pellory.settings.getState().setThemeMode(mode), scheme);
-    await expect(page.locator('html')).toHaveClass(scheme === 'dark' ? /\bdark\b/ : /^(?!.*\bdark\b)/);
-    await page.screenshot({ path: `${SHOTS}/${name}-${scheme}.png` });
-  }
-  await page.evaluate(() => window.__pellory.settings.getState().setThemeMode('light'));
-}
+const shoot = (page: Page, name: string) => shootLightAndDark(page, SHOTS, name);
 
 test.describe('code views', () => {
   test.beforeEach(async ({ page }) => {
@@ -109,8 +46,8 @@ test.describe('code views', () => {
     const pageErrors: string[] = [];
     page.on('pageerror', (error) => pageErrors.push(error.message));
     await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: backend.origin });
-    const database = server('PELLORY_TEST_MYSQL_DATABASE');
-    const table = uniqueName('orders');
+    const database = testDatabase();
+    const table = uniqueName('cmd', 'orders');
 
     await openApp(page, backend.url);
     const [, created] = await runSql(page, [
@@ -120,7 +57,7 @@ test.describe('code views', () => {
     const ddl = String(created?.[0]?.[1] ?? '');
     expect(ddl).toContain(`CREATE TABLE \`${table}\``);
 
-    const projectId = await openProject(page, backend.url, database);
+    const projectId = await openDatabase(page, backend.url, connection(), database);
     await openDdlTab(page, projectId, database, table);
     const code = page.getByTestId('ddl-code');
     await expect(code.locator('.cm-line').first()).toHaveText(`CREATE TABLE \`${table}\` (`);
@@ -226,24 +163,6 @@ test.describe('code views', () => {
   });
 });
 
-/** Statements the server logged that contain the marker, oldest first. */
-async function loggedWith(page: Page, marker: string): Promise<string[]> {
-  const [rows] = await runSql(page, [
-    `SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE command_type = 'Query' AND argument LIKE '%${marker}%' AND argument NOT LIKE '%general_log%' ORDER BY event_time, thread_id`,
-  ]);
-  return (rows ?? []).map((row) => String(row[0]));
-}
-
-async function openConsole(page: Page, url: string) {
-  await openApp(page, url);
-  await runSql(page, ["SET GLOBAL log_output = 'TABLE'", 'SET GLOBAL general_log = 1']);
-  await openProject(page, url, server('PELLORY_TEST_MYSQL_DATABASE'));
-  // The grid draws on a canvas; its table rendering lets the test read the cells.
-  await page.evaluate(() => window.__pellory.settings.getState().setGridRenderMode('dom'));
-  await page.keyboard.press('Control+t');
-  await expect(page.locator('.console-editor .cm-content')).toBeFocused();
-}
-
 const consoleLine = (page: Page, index: number) => page.locator('.console-editor .cm-line').nth(index);
 
 async function consoleText(page: Page): Promise<string> {
@@ -252,12 +171,8 @@ async function consoleText(page: Page): Promise<string> {
   );
 }
 
-async function setConsoleText(page: Page, text: string) {
-  await page.locator('.console-editor .cm-content').click();
-  await page.keyboard.press('Control+a');
-  await page.keyboard.press('Delete');
-  await page.keyboard.insertText(text);
-}
+const setConsoleText = (page: Page, text: string) =>
+  replaceEditorText(page, text, { editor: page.locator('.console-editor .cm-content') });
 
 const formatted = (sql: string) => formatDialect(sql, { dialect: mysql, ...FORMAT_OPTIONS });
 
@@ -267,8 +182,8 @@ test.describe('console commands', () => {
   });
 
   test('formats a selection in place, keeps it selected, and Run sends exactly that text', async ({ page, backend }) => {
-    const tag = uniqueName('fmt');
-    await openConsole(page, backend.url);
+    const tag = uniqueName('cmd', 'fmt');
+    await openConsole(page, backend.url, connection());
     const first = `SELECT 1 AS keep_${tag};`;
     const second = `select id,name from (select 1 as id, '${tag}' as name) t where id=1 and name='${tag}'`;
     await setConsoleText(page, `${first}\n${second};`);
@@ -286,7 +201,7 @@ test.describe('console commands', () => {
     // The formatted text is still the selection: Run sends it, not the statement under the caret.
     await page.keyboard.press('Control+Enter');
     await expect(page.getByTestId('data-grid')).toContainText(tag);
-    const logged = await loggedWith(page, tag);
+    const logged = await loggedStatements(page, tag);
     expect(logged).toHaveLength(1);
     expect(logged[0]?.startsWith(pretty)).toBe(true);
     expect(logged[0]?.slice(pretty.length)).toMatch(/^\s*LIMIT \d+$/);
@@ -301,7 +216,7 @@ test.describe('console commands', () => {
     const pageErrors: string[] = [];
     page.on('pageerror', (error) => pageErrors.push(error.message));
     await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: backend.origin });
-    await openConsole(page, backend.url);
+    await openConsole(page, backend.url, connection());
     const text = 'select foo, bar from foo_table where foo > 1 and Foo < 9;';
     await setConsoleText(page, text);
     const editor = page.locator('.console-editor');

@@ -4,7 +4,8 @@
 import type { Page } from '@playwright/test';
 import { expect, test } from './backend.ts';
 import { openApp } from './pageApi.ts';
-import { openDatabase, runSql, shootBoth, uniqueName } from './sidebarHelpers.ts';
+import { openSidebarProject, shootBoth, uniqueDatabase } from './sidebarHelpers.ts';
+import { runSql } from './workspaceSupport.ts';
 
 const rows = (page: Page) => page.getByTestId('history-row');
 
@@ -14,11 +15,11 @@ test.describe('query history panel', () => {
   });
 
   test('lists the runs, filters them and opens one in a new console', async ({ page, backend }) => {
-    const db = uniqueName('history');
+    const db = uniqueDatabase('history');
     await openApp(page, backend.url);
     await runSql(page, [`CREATE DATABASE \`${db}\``, `CREATE TABLE \`${db}\`.orders (id INT)`]);
     try {
-      const projectId = await openDatabase(page, backend.url, db);
+      const projectId = await openSidebarProject(page, backend.url, db);
 
       // A real run through the table menu, and runs appended as a runner would report them.
       await page.getByTestId('sidebar-table').filter({ hasText: 'orders' }).click({ button: 'right' });

@@ -4,10 +4,10 @@
 
 import type { Page } from '@playwright/test';
 import type { ConnectionConfig } from '../src/bridge/records.ts';
-import { newConnectionDraft } from '../src/shell/connections/connectionRecord.ts';
-import { expect, server, test } from './backend.ts';
+import { expect, test } from './backend.ts';
 import { openApp } from './pageApi.ts';
-import { database, loggedStatements, openProject, openTableTab, projectId, runSql, startGeneralLog, uniqueTable } from './tableTabSupport.ts';
+import { openProject, openTableTab, projectId } from './tableTabSupport.ts';
+import { loggedStatements, runSql, saveConnections, shootLightAndDark, startGeneralLog, testConnection, testDatabase, uniqueName } from './workspaceSupport.ts';
 
 const palette = (page: Page) => page.getByRole('dialog', { name: 'Search databases / scripts / tables' });
 const columnJump = (page: Page) => page.getByRole('dialog', { name: 'Jump to column' });
@@ -16,29 +16,13 @@ const nextFrame = (page: Page) => page.evaluate(() => new Promise((resolve) => r
 /** Opens the app with one saved connection to the test server (no project open). */
 async function openWithConnection(page: Page, url: string, name: string, extra: Partial<ConnectionConfig> = {}): Promise<ConnectionConfig> {
   await openApp(page, url);
-  const saved: ConnectionConfig = {
-    ...newConnectionDraft(name),
-    id: `17000000${Math.floor(Math.random() * 1e5)}`,
-    host: server('PELLORY_TEST_MYSQL_HOST'),
-    port: server('PELLORY_TEST_MYSQL_PORT'),
-    user: server('PELLORY_TEST_MYSQL_USER'),
-    password: server('PELLORY_TEST_MYSQL_PASSWORD'),
-    dbname: database(),
-    ...extra,
-  };
-  await page.evaluate((list) => window.__pellory.StorageService.SaveConnections(list), [saved]);
+  const saved = testConnection(name, `17000000${Math.floor(Math.random() * 1e5)}`, { dbname: testDatabase(), ...extra });
+  await saveConnections(page, [saved]);
   await openApp(page, url);
   return saved;
 }
 
-async function shoot(page: Page, name: string): Promise<void> {
-  for (const mode of ['light', 'dark'] as const) {
-    await page.evaluate((themeMode) => window.__pellory.settings.getState().setThemeMode(themeMode), mode);
-    await nextFrame(page);
-    await page.screenshot({ path: `/tmp/palette-shots/${name}-${mode}.png` });
-  }
-  await page.evaluate(() => window.__pellory.settings.getState().setThemeMode('light'));
-}
+const shoot = (page: Page, name: string) => shootLightAndDark(page, '/tmp/palette-shots', name);
 
 test.describe('search palette', () => {
   test.beforeEach(async ({ page }) => {
@@ -48,7 +32,7 @@ test.describe('search palette', () => {
   test('a double Shift finds a table and opens it; its SELECT reaches the server', async ({ page, backend }) => {
     const pageErrors: string[] = [];
     page.on('pageerror', (error) => pageErrors.push(error.message));
-    const table = uniqueTable('pal');
+    const table = uniqueName('tv', 'pal');
     await openApp(page, backend.url);
     await runSql(page, [`CREATE TABLE \`${table}\` (id INT PRIMARY KEY, label VARCHAR(20))`, `INSERT INTO \`${table}\` VALUES (1, 'one')`]);
     const scriptName = `${table}_report.sql`;
@@ -94,7 +78,7 @@ test.describe('search palette', () => {
     const rows = page.getByTestId('palette-result');
     await expect.poll(() => rows.evaluateAll((found) => found.map((row) => row.getAttribute('data-type')))).toStrictEqual(['script', 'table']);
     await expect(rows.nth(0)).toContainText('Reports');
-    await expect(rows.nth(1)).toContainText(`In ${database()}`);
+    await expect(rows.nth(1)).toContainText(`In ${testDatabase()}`);
     await expect(rows.nth(0)).toHaveAttribute('aria-selected', 'true');
     await expect(page.getByTestId('palette-status')).toHaveText('2 results');
     await shoot(page, 'results');
@@ -109,7 +93,7 @@ test.describe('search palette', () => {
     await expect(page.locator('[data-testid="results-status"]')).toContainText(/Read 1 rows? in \d+ms/);
     await expect
       .poll(() => loggedStatements(page, table))
-      .toContain(`SELECT * FROM \`${database()}\`.\`${table}\` LIMIT 200`);
+      .toContain(`SELECT * FROM \`${testDatabase()}\`.\`${table}\` LIMIT 200`);
 
     // A saved script opens in its own tab.
     await page.keyboard.press('Control+O');
@@ -147,13 +131,13 @@ test.describe('search palette', () => {
     await rows.first().click();
 
     await expect(palette(page)).toHaveCount(0);
-    await expect(page.locator('[data-testid="project-tab"][aria-selected="true"]')).toContainText(database());
+    await expect(page.locator('[data-testid="project-tab"][aria-selected="true"]')).toContainText(testDatabase());
     // The workspace asks the server for its tables once connected.
     await expect(page.getByTestId('workspace')).toBeVisible();
   });
 
   test('the column jump ranks columns and scrolls a wide result to the chosen one', async ({ page, backend }) => {
-    const table = uniqueTable('wide');
+    const table = uniqueName('tv', 'wide');
     const filler = Array.from({ length: 40 }, (_, i) => `c${String(i).padStart(2, '0')} VARCHAR(30)`).join(', ');
     await openApp(page, backend.url);
     await runSql(page, [`CREATE TABLE \`${table}\` (user_id INT, id_card VARCHAR(20), id INT PRIMARY KEY, ${filler}, far_target INT COMMENT 'the end')`]);
@@ -190,7 +174,7 @@ test.describe('search palette', () => {
     await page.keyboard.press('Control+O');
     await page.getByTestId('palette-input').fill(saved.name);
     await page.getByTestId('palette-input').press('Enter');
-    await expect(page.locator('[data-testid="project-tab"][aria-selected="true"]')).toContainText(database());
+    await expect(page.locator('[data-testid="project-tab"][aria-selected="true"]')).toContainText(testDatabase());
     await startGeneralLog(page);
 
     // A recent database the server no longer has: the toast tells, the palette stays for another choice.

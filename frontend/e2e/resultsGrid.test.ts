@@ -5,20 +5,18 @@
 
 import { mkdirSync } from 'node:fs';
 import type { Page } from '@playwright/test';
-import type { ConnectionConfig, QueryResult } from '../src/bridge/records.ts';
+import type { QueryResult } from '../src/bridge/records.ts';
 import type { ResultTab, WorkspaceTab } from '../src/shell/workspace/workspaceTab.ts';
-import { newConnectionDraft } from '../src/shell/connections/connectionRecord.ts';
-import { expect, server, test, type Backend } from './backend.ts';
-import { openApp } from './pageApi.ts';
+import { expect, test, type Backend } from './backend.ts';
+import { openDatabase, replaceEditorText, testConnection, testDatabase, uniqueName } from './workspaceSupport.ts';
 
 const SHOTS = '/tmp/grid-shots';
-const DB = () => server('PELLORY_TEST_MYSQL_DATABASE');
-const CONNECTION_NAME = 'Grid DB';
+const DB = testDatabase;
 
 // A console's results pane gets room for a few dozen rows.
 test.use({ viewport: { width: 1440, height: 1000 } });
 
-const unique = (label: string) => `grid_${label}_${Date.now().toString(36)}${Math.floor(Math.random() * 1e4)}`;
+const unique = (label: string) => uniqueName('grid', label);
 
 interface Selection {
   rows: number[];
@@ -43,17 +41,7 @@ interface GridApp {
   view(): Promise<{ totalRows?: number | null; sortColumn?: string; sortDirection?: string } | null>;
 }
 
-function savedConnection(): ConnectionConfig {
-  return {
-    ...newConnectionDraft(CONNECTION_NAME),
-    id: '1700000000303',
-    host: server('PELLORY_TEST_MYSQL_HOST'),
-    port: server('PELLORY_TEST_MYSQL_PORT'),
-    user: server('PELLORY_TEST_MYSQL_USER'),
-    password: server('PELLORY_TEST_MYSQL_PASSWORD'),
-    dbname: DB(),
-  };
-}
+const savedConnection = () => testConnection('Grid DB', '1700000000303', { dbname: DB() });
 
 /** Runs one statement through a probe session of its own (not the workspace's). */
 async function exec(page: Page, sql: string): Promise<QueryResult> {
@@ -75,13 +63,7 @@ async function exec(page: Page, sql: string): Promise<QueryResult> {
 
 async function openGridApp(page: Page, backend: Backend): Promise<GridApp> {
   await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: backend.origin });
-  await openApp(page, backend.url);
-  await page.evaluate((connections) => window.__pellory.StorageService.SaveConnections(connections), [savedConnection()]);
-  await openApp(page, backend.url);
-  await page.getByTestId('connection-row').filter({ hasText: CONNECTION_NAME }).first().click();
-  await page.getByTestId('database-row').filter({ hasText: new RegExp(`^${DB()}$`) }).click();
-  await expect(page.getByTestId('workspace')).toBeVisible();
-  const projectId = `${savedConnection().id}_${DB()}`;
+  const projectId = await openDatabase(page, backend.url, savedConnection(), DB());
   // The test's view names → [workspace tab id, result tab id (consoles)].
   const views = new Map<string, [string, string]>();
 
@@ -108,10 +90,7 @@ async function openGridApp(page: Page, backend: Backend): Promise<GridApp> {
         await expect(page.locator('.cm-content')).toBeFocused();
       }
       const before = ((await activeTab())?.resultTabs ?? []).length;
-      await page.locator('.cm-content').click();
-      await page.keyboard.press('Control+a');
-      await page.keyboard.press('Delete');
-      await page.keyboard.insertText(sql!);
+      await replaceEditorText(page, sql!);
       await page.keyboard.press('Control+Enter');
       await expect.poll(async () => {
         const now = await activeTab();

@@ -6,9 +6,10 @@ import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from '@playwright/test';
-import { expect, requireEnv, server, startBackend, test } from './backend.ts';
+import { expect, requireEnv, startBackend, test } from './backend.ts';
 import { openApp } from './pageApi.ts';
-import { openDatabase, runSql, uniqueName } from './sidebarHelpers.ts';
+import { openSidebarProject } from './sidebarHelpers.ts';
+import { loggedStatements, replaceEditorText, startGeneralLog, testDatabase, uniqueName } from './workspaceSupport.ts';
 
 const SHOTS = '/tmp/settings-shots';
 const dialog = (page: Page) => page.getByTestId('settings-dialog');
@@ -23,18 +24,8 @@ async function openSettings(page: Page, tab: string) {
   await page.getByTestId(`settings-tab-${tab}`).click();
 }
 
-async function logged(page: Page, marker: string): Promise<string[]> {
-  const rows = await runSql(page, [
-    `SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE command_type = 'Query' AND argument LIKE '%${marker}%' AND argument NOT LIKE '%general_log%' ORDER BY event_time`,
-  ]);
-  return rows.map((row) => String(row[0]));
-}
-
 async function typeInConsole(page: Page, text: string) {
-  await page.locator('.cm-content').first().click();
-  await page.keyboard.press('Control+a');
-  await page.keyboard.press('Delete');
-  await page.keyboard.insertText(text);
+  await replaceEditorText(page, text);
   // Close a completion popup the text may have opened; it would take Mod+Enter.
   await page.keyboard.press('Escape');
 }
@@ -47,12 +38,12 @@ test.describe('settings dialog', () => {
   test('page size, language and shortcuts survive a restart and take effect', async ({ page }) => {
     const bin = requireEnv('PELLORY_TEST_HOST_BIN');
     const dataDir = mkdtempSync(join(tmpdir(), 'pellory-e2e-settings-'));
-    const database = server('PELLORY_TEST_MYSQL_DATABASE');
+    const database = testDatabase();
     try {
       const first = await startBackend(bin, { dataDir });
       try {
         await openApp(page, first.url);
-        await openDatabase(page, first.url, database);
+        await openSidebarProject(page, first.url, database);
 
         await openSettings(page, 'grid');
         await expect(page.getByTestId('settings-apply')).toBeDisabled();
@@ -113,7 +104,7 @@ test.describe('settings dialog', () => {
         await openApp(page, second.url);
         await expect(page.getByTestId('open-settings')).toHaveAttribute('aria-label', '设置');
         await expect(page.locator('html')).toHaveClass(/\bdark\b/);
-        await openDatabase(page, second.url, database, false);
+        await openSidebarProject(page, second.url, database, false);
         await openSettings(page, 'shortcuts');
         await expect(shortcutRow(page, 'newConsole').getByTestId('shortcut-key')).toHaveText('Alt+Shift+N');
         await expect(shortcutRow(page, 'formatSql').getByTestId('shortcut-key')).toHaveText('未分配');
@@ -130,11 +121,11 @@ test.describe('settings dialog', () => {
 
         // The page size reaches the server as the LIMIT of a console SELECT.
         const marker = uniqueName('limit');
-        await runSql(page, ["SET GLOBAL log_output = 'TABLE'", 'SET GLOBAL general_log = 1']);
+        await startGeneralLog(page);
         await typeInConsole(page, `SELECT '${marker}' AS m`);
         await page.keyboard.press('Control+Enter');
         await expect(page.getByRole('spinbutton', { name: 'LIMIT' })).toHaveValue('37');
-        await expect.poll(() => logged(page, marker)).toContain(`SELECT '${marker}' AS m\nLIMIT 37`);
+        await expect.poll(() => loggedStatements(page, marker)).toContain(`SELECT '${marker}' AS m\nLIMIT 37`);
       } finally {
         await second.stop();
       }
@@ -145,7 +136,7 @@ test.describe('settings dialog', () => {
 
   test('a custom snippet is stored and offered in a console; built-ins are read-only', async ({ page, backend }) => {
     await openApp(page, backend.url);
-    await openDatabase(page, backend.url, server('PELLORY_TEST_MYSQL_DATABASE'));
+    await openSidebarProject(page, backend.url, testDatabase());
     const prefix = `zq${Date.now().toString(36)}`;
 
     await openSettings(page, 'snippets');
@@ -210,7 +201,7 @@ test.describe('settings dialog', () => {
 
   test('every way of closing gives the workspace shortcuts back; each tab in light and dark', async ({ page, backend }) => {
     await openApp(page, backend.url);
-    await openDatabase(page, backend.url, server('PELLORY_TEST_MYSQL_DATABASE'));
+    await openSidebarProject(page, backend.url, testDatabase());
     const closers: [string, (page: Page) => Promise<void>][] = [
       ['footer', (p) => p.getByTestId('settings-close').click()],
       ['header', (p) => p.getByTestId('settings-close-x').click()],

@@ -3,9 +3,10 @@
 // and the connections pane's header, rows and tooltips read right.
 
 import type { Page } from '@playwright/test';
-import { expect, server, test } from './backend.ts';
+import { expect, test } from './backend.ts';
 import { openApp } from './pageApi.ts';
-import { CONNECTION_ID, openDatabase, runSql, savedConnection, uniqueName } from './sidebarHelpers.ts';
+import { CONNECTION_ID, openSidebarProject, savedConnection, uniqueDatabase } from './sidebarHelpers.ts';
+import { runSql, saveConnections, testDatabase } from './workspaceSupport.ts';
 
 const width = async (page: Page, selector: string) => (await page.locator(selector).first().boundingBox())?.width ?? 0;
 const activeTab = (page: Page) => page.locator('[data-testid="workspace-tab"][aria-selected="true"]');
@@ -17,7 +18,7 @@ test.describe('shell around the sidebar', () => {
 
   test('settings and guide buttons leave the workspace shortcuts working', async ({ page, backend }) => {
     await openApp(page, backend.url);
-    await openDatabase(page, backend.url, server('PELLORY_TEST_MYSQL_DATABASE'));
+    await openSidebarProject(page, backend.url, testDatabase());
     for (const button of ['open-settings', 'open-guide']) {
       await page.getByTestId(button).click();
       await expect(page.getByTestId('settings-dialog')).toBeVisible();
@@ -40,7 +41,7 @@ test.describe('shell around the sidebar', () => {
   test('the main and workspace panes keep their minimum widths as the window shrinks', async ({ page, backend }) => {
     await page.setViewportSize({ width: 1700, height: 860 });
     await openApp(page, backend.url);
-    await openDatabase(page, backend.url, server('PELLORY_TEST_MYSQL_DATABASE'));
+    await openSidebarProject(page, backend.url, testDatabase());
     const splitter = page.getByRole('separator', { name: 'Resize sidebar' });
     const box = await splitter.boundingBox();
     if (!box) throw new Error('no sidebar splitter');
@@ -63,12 +64,12 @@ test.describe('shell around the sidebar', () => {
   });
 
   test('connection rows, pane header and tooltips', async ({ page, backend }) => {
-    const db = uniqueName('shell');
+    const db = uniqueDatabase('shell');
     await openApp(page, backend.url);
     await runSql(page, [`CREATE DATABASE \`${db}\``]);
     try {
       const unnamed = savedConnection({ id: '1700000000888', name: '', isReadOnly: true });
-      await page.evaluate((list) => window.__pellory.StorageService.SaveConnections(list), [savedConnection(), unnamed]);
+      await saveConnections(page, [savedConnection(), unnamed]);
       await openApp(page, backend.url);
 
       // A nameless connection is titled user@host, without a dangling address after it.

@@ -7,7 +7,8 @@ import { join } from 'node:path';
 import type { Page } from '@playwright/test';
 import { expect, requireEnv, startBackend, test } from './backend.ts';
 import { openApp } from './pageApi.ts';
-import { openDatabase, runSql, shootBoth, uniqueName } from './sidebarHelpers.ts';
+import { openSidebarProject, shootBoth, uniqueDatabase } from './sidebarHelpers.ts';
+import { loggedStatements, runSql } from './workspaceSupport.ts';
 
 const tableRows = (page: Page) => page.getByTestId('sidebar-table');
 const scriptRow = (page: Page, name: string) => page.locator(`[data-testid="sidebar-script"][data-script-name="${name}"]`);
@@ -42,7 +43,7 @@ test.describe('workspace sidebar', () => {
   });
 
   test('lists, searches, refreshes and sizes the tables of the database', async ({ page, backend }) => {
-    const db = uniqueName('tables');
+    const db = uniqueDatabase('tables');
     await openApp(page, backend.url);
     await runSql(page, [
       `CREATE DATABASE \`${db}\``,
@@ -54,7 +55,7 @@ test.describe('workspace sidebar', () => {
       'SET GLOBAL general_log = 1',
     ]);
     try {
-      await openDatabase(page, backend.url, db);
+      await openSidebarProject(page, backend.url, db);
       await expect(tableRows(page)).toHaveText(['customers', "it's", 'order_items', 'orders']);
       await expect(page.getByTestId('sidebar-count-tables')).toHaveText('4');
 
@@ -80,11 +81,8 @@ test.describe('workspace sidebar', () => {
       await page.getByTestId('table-menu-size').click();
       await expect(page.getByTestId('queued-dialog')).toContainText(/Table "it's" uses about \d+(\.\d+)? MB\./);
       await page.getByTestId('queued-dialog').getByRole('button', { name: 'Confirm' }).click();
-      const logged = await runSql(page, [
-        "SELECT argument FROM mysql.general_log WHERE argument LIKE '%size_mb%' AND argument NOT LIKE '%general_log%' ORDER BY event_time DESC LIMIT 1",
-      ]);
       // The backend sends the statement without its closing semicolon.
-      expect(String(logged[0]?.[0])).toBe(
+      expect((await loggedStatements(page, 'size_mb')).at(-1)).toBe(
         `SELECT ROUND(((data_length + index_length) / 1024 / 1024), 2) AS size_mb FROM information_schema.TABLES WHERE table_schema = '${db}' AND table_name = 'it''s'`,
       );
 
@@ -101,14 +99,14 @@ test.describe('workspace sidebar', () => {
   });
 
   test('saves a console as a script, files it in folders by drag and drop, and finds it all after a restart', async ({ page }) => {
-    const db = uniqueName('scripts');
+    const db = uniqueDatabase('scripts');
     const dataDir = mkdtempSync(join(tmpdir(), 'pellory-sidebar-'));
     const bin = requireEnv('PELLORY_TEST_HOST_BIN');
     let backend = await startBackend(bin, { dataDir });
     try {
       await openApp(page, backend.url);
       await runSql(page, [`CREATE DATABASE \`${db}\``]);
-      const projectId = await openDatabase(page, backend.url, db);
+      const projectId = await openSidebarProject(page, backend.url, db);
 
       // A new console, its text set as the editor would, saved under a chosen name.
       await page.keyboard.press('Control+t');
@@ -182,7 +180,7 @@ test.describe('workspace sidebar', () => {
       // A new backend on the same data directory finds everything again.
       await backend.stop();
       backend = await startBackend(bin, { dataDir });
-      await openDatabase(page, backend.url, db, false);
+      await openSidebarProject(page, backend.url, db, false);
       await page.getByTestId('sidebar-search').fill('answer');
       await expect(folderRow(page, 'Reports')).toContainText('(1)');
       await scriptRow(page, 'the answer.sql').click();

@@ -3,18 +3,11 @@
 // condition remembered across closing the tab and reloading the app.
 
 import { expect, test } from './backend.ts';
-import {
-  closeTableTab,
-  database,
-  loggedStatements,
-  openProject,
-  openTableTab,
-  projectId,
-  runSql,
-  shoot,
-  startGeneralLog,
-  uniqueTable,
-} from './tableTabSupport.ts';
+import type { Page } from '@playwright/test';
+import { closeTableTab, openProject, openTableTab, projectId } from './tableTabSupport.ts';
+import { loggedStatements, runSql, shootLightAndDark, startGeneralLog, testDatabase, uniqueName } from './workspaceSupport.ts';
+
+const shoot = (page: Page, name: string) => shootLightAndDark(page, '/tmp/tableview-shots', name);
 
 test.describe('table tab', () => {
   test.beforeEach(async ({ page }) => {
@@ -24,8 +17,8 @@ test.describe('table tab', () => {
   test('filters, sorts and counts with the exact SQL, and remembers the condition', async ({ page, backend }) => {
     const pageErrors: string[] = [];
     page.on('pageerror', (error) => pageErrors.push(error.message));
-    const table = uniqueTable('filter');
-    const from = `\`${database()}\`.\`${table}\``;
+    const table = uniqueName('tv', 'filter');
+    const from = `\`${testDatabase()}\`.\`${table}\``;
 
     await openProject(page, backend.url);
     await runSql(page, [
@@ -101,7 +94,7 @@ test.describe('table tab', () => {
   });
 
   test('grows into an editor for long conditions, forgets entries and stops a slow query', async ({ page, backend }) => {
-    const table = uniqueTable('edit');
+    const table = uniqueName('tv', 'edit');
     await openProject(page, backend.url);
     await runSql(page, [
       `CREATE TABLE \`${table}\` (id INT PRIMARY KEY, label VARCHAR(20))`,

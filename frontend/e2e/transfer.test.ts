@@ -7,8 +7,9 @@ import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSy
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { expect, test } from './backend.ts';
-import { cellPoint, database, loggedStatements, openProject, openTableTab, runSql, startGeneralLog } from './tableTabSupport.ts';
-import { answerPath, checksums, closeDialog, holdTableLock, openReadOnlyProject, runClient, uniqueName } from './transferSupport.ts';
+import { cellPoint, openProject, openTableTab } from './tableTabSupport.ts';
+import { answerPath, checksums, closeDialog, holdTableLock, openReadOnlyProject, runClient } from './transferSupport.ts';
+import { loggedStatements, runSql, shootLightAndDark, startGeneralLog, testDatabase, uniqueName } from './workspaceSupport.ts';
 
 const SHOTS = '/tmp/transfer-shots';
 let folder = '';
@@ -19,19 +20,12 @@ test.beforeEach(async ({ page }) => {
 });
 test.afterEach(() => rmSync(folder, { recursive: true, force: true }));
 
-async function shoot(page: Page, name: string) {
-  for (const mode of ['light', 'dark'] as const) {
-    await page.evaluate((themeMode) => window.__pellory.settings.getState().setThemeMode(themeMode), mode);
-    await page.waitForTimeout(120);
-    await page.screenshot({ path: `${SHOTS}/${name}-${mode}.png` });
-  }
-  await page.evaluate(() => window.__pellory.settings.getState().setThemeMode('light'));
-}
+const shoot = (page: Page, name: string) => shootLightAndDark(page, SHOTS, name);
 
 const ALL_BYTES = Array.from({ length: 256 }, (_, byte) => byte.toString(16).padStart(2, '0')).join('');
 
 test('exports the chosen tables as a dump that the mariadb client loads into a fresh database', async ({ page, backend }) => {
-  const prefix = uniqueName('exp');
+  const prefix = uniqueName('xf', 'exp');
   const tables = [`${prefix}_blob`, `${prefix}_gen`, `${prefix}_types`];
   const skipped = `${prefix}_skip`;
   await openProject(page, backend.url);
@@ -65,35 +59,35 @@ test('exports the chosen tables as a dump that the mariadb client loads into a f
 
   const file = join(folder, 'dump.sql');
   const offered = await answerPath(page, file);
-  expect(offered).toMatch(new RegExp(`[/\\\\]${database()}_\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d-\\d{3}Z\\.sql$`));
-  expect(await closeDialog(page, 'Export complete')).toBe(`Database "${database()}" exported as SQL (3 tables).`);
+  expect(offered).toMatch(new RegExp(`[/\\\\]${testDatabase()}_\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d-\\d{3}Z\\.sql$`));
+  expect(await closeDialog(page, 'Export complete')).toBe(`Database "${testDatabase()}" exported as SQL (3 tables).`);
 
   const dump = readFileSync(file);
   const text = dump.toString('latin1');
-  expect(text.split('\n')[1]).toBe(`-- Database: ${database()}`);
+  expect(text.split('\n')[1]).toBe(`-- Database: ${testDatabase()}`);
   expect(text).not.toContain(skipped);
   // The chosen tables in the sorted order of the list.
   const order = tables.map((table) => text.indexOf(`-- Table structure for ${table}\n`));
   expect(order.every((position, index) => position > 0 && (index === 0 || position > order[index - 1]!))).toBe(true);
 
-  const fresh = uniqueName('load');
+  const fresh = uniqueName('xf', 'load');
   const retargeted = Buffer.from(
     text
-      .replace(`CREATE DATABASE IF NOT EXISTS \`${database()}\`;`, `CREATE DATABASE IF NOT EXISTS \`${fresh}\`;`)
-      .replace(`USE \`${database()}\`;`, `USE \`${fresh}\`;`),
+      .replace(`CREATE DATABASE IF NOT EXISTS \`${testDatabase()}\`;`, `CREATE DATABASE IF NOT EXISTS \`${fresh}\`;`)
+      .replace(`USE \`${testDatabase()}\`;`, `USE \`${fresh}\`;`),
     'latin1',
   );
   try {
     runClient('mariadb', ['--binary-mode', '--default-character-set=utf8mb4'], retargeted);
-    expect(await checksums(page, fresh, tables)).toStrictEqual(await checksums(page, database(), tables));
+    expect(await checksums(page, fresh, tables)).toStrictEqual(await checksums(page, testDatabase(), tables));
   } finally {
     await runSql(page, [`DROP DATABASE IF EXISTS \`${fresh}\``]);
   }
 });
 
 test('shows live progress of a database export, and Cancel leaves no file behind', async ({ page, backend }) => {
-  const big = uniqueName('big');
-  const locked = uniqueName('locked');
+  const big = uniqueName('xf', 'big');
+  const locked = uniqueName('xf', 'locked');
   await openProject(page, backend.url);
   await runSql(page, [
     `CREATE TABLE \`${big}\` (id INT PRIMARY KEY, label VARCHAR(60))`,
@@ -101,7 +95,7 @@ test('shows live progress of a database export, and Cancel leaves no file behind
     `CREATE TABLE \`${locked}\` (id INT PRIMARY KEY)`,
   ]);
   // Another session holds the second table, so the export waits there until it is cancelled.
-  const holder = holdTableLock(`${database()}.${locked}`);
+  const holder = holdTableLock(`${testDatabase()}.${locked}`);
   try {
     await expect.poll(() => sleeping(page, 'SELECT SLEEP(120)')).toBe(1);
     await page.getByRole('button', { name: 'Export DB' }).click();
@@ -129,8 +123,8 @@ test('shows live progress of a database export, and Cancel leaves no file behind
 });
 
 test('imports a mariadb-dump file with binary bytes, byte for byte', async ({ page, backend }) => {
-  const source = uniqueName('src');
-  const table = uniqueName('bin');
+  const source = uniqueName('xf', 'src');
+  const table = uniqueName('xf', 'bin');
   await openProject(page, backend.url);
   await runSql(page, [
     `CREATE DATABASE \`${source}\``,
@@ -152,7 +146,7 @@ test('imports a mariadb-dump file with binary bytes, byte for byte', async ({ pa
     await confirm.getByRole('button', { name: 'Import' }).click();
     expect(await closeDialog(page, 'Import complete')).toMatch(/^Executed \d+ SQL statements\.$/);
 
-    expect(await checksums(page, database(), [table])).toStrictEqual(await checksums(page, source, [table]));
+    expect(await checksums(page, testDatabase(), [table])).toStrictEqual(await checksums(page, source, [table]));
     // The table list shows the new table.
     await expect(page.getByTestId('sidebar-table').filter({ hasText: table })).toBeVisible();
   } finally {
@@ -161,7 +155,7 @@ test('imports a mariadb-dump file with binary bytes, byte for byte', async ({ pa
 });
 
 test('Cancel during an import keeps the statements before it and runs none after', async ({ page, backend }) => {
-  const table = uniqueName('cancel');
+  const table = uniqueName('xf', 'cancel');
   const statements = [`CREATE TABLE \`${table}\` (id INT PRIMARY KEY)`];
   for (let id = 1; id <= 300; id++) {
     // Statement 121 (in the third batch) blocks until it is cancelled.
@@ -171,6 +165,7 @@ test('Cancel during an import keeps the statements before it and runs none after
   const file = join(folder, 'slow.sql');
   writeFileSync(file, statements.map((sql) => `${sql};\n`).join(''));
   await openProject(page, backend.url);
+  await startGeneralLog(page);
 
   await page.getByRole('button', { name: 'Import DB' }).click();
   await answerPath(page, file);
@@ -185,11 +180,14 @@ test('Cancel during an import keeps the statements before it and runs none after
   );
   // The server stopped the blocking statement; what ran before it stays, nothing after it ran.
   await expect.poll(() => sleeping(page)).toBe(0);
-  await startGeneralLog(page);
+  // Give a wrongly continuing import the time to send more.
   await page.waitForTimeout(1000);
   const [ids = []] = await runSql(page, [`SELECT MIN(id), MAX(id), COUNT(*) FROM \`${table}\``]);
   expect(ids[0]?.map(Number)).toStrictEqual([1, 119, 119]);
-  expect(await loggedStatements(page, `INSERT INTO \`${table}\``)).toStrictEqual([]);
+  // The server received the INSERTs before the blocking statement and none after it.
+  const logged = await loggedStatements(page, `INSERT INTO \`${table}\``);
+  const loggedIds = logged.map((sql) => Number(/VALUES \((\d+)\)/.exec(sql)?.[1]));
+  expect(loggedIds).toStrictEqual(Array.from({ length: 119 }, (_, index) => index + 1));
 });
 
 async function sleeping(page: Page, statement = 'SELECT SLEEP(30)'): Promise<number> {
@@ -198,7 +196,7 @@ async function sleeping(page: Page, statement = 'SELECT SLEEP(30)'): Promise<num
 }
 
 test('exports a filtered table, the whole table from the sidebar and selected rows as CSV and JSON', async ({ page, backend }) => {
-  const table = uniqueName('rows');
+  const table = uniqueName('xf', 'rows');
   await openProject(page, backend.url);
   await runSql(page, [
     `CREATE TABLE \`${table}\` (id INT PRIMARY KEY, name VARCHAR(20), note VARCHAR(20) NULL, data VARBINARY(4) NULL)`,
@@ -231,7 +229,7 @@ test('exports a filtered table, the whole table from the sidebar and selected ro
       '{"data":null,"id":4,"name":"delta","note":"z"}]',
   );
   // The binary column makes it a server export of the filtered query without its LIMIT.
-  expect(await loggedStatements(page, table)).toContain(`SELECT * FROM \`${database()}\`.\`${table}\` WHERE id > 1`);
+  expect(await loggedStatements(page, table)).toContain(`SELECT * FROM \`${testDatabase()}\`.\`${table}\` WHERE id > 1`);
 
   // Selected rows (the first and the third shown) are matched on the server by their tokens.
   const first = await cellPoint(page, 'id', 0);
@@ -246,7 +244,8 @@ test('exports a filtered table, the whole table from the sidebar and selected ro
   expect(selected.bytes).toBe('id,name,note,data\n2,"b,c",,0x41\n4,delta,z,\n');
   await shoot(page, 'export-jobs');
 
-  // The sidebar's table menu exports the whole table.
+  // The sidebar's table menu exports the whole table (made after the list first loaded).
+  await page.getByTestId('refresh-tables').click();
   await page.getByTestId('sidebar-table').filter({ hasText: table }).first().click({ button: 'right' });
   await page.getByTestId('table-menu-export-json').click();
   const wholePath = join(folder, 'whole.json');
@@ -261,7 +260,7 @@ test('exports a filtered table, the whole table from the sidebar and selected ro
 });
 
 test('a read-only connection offers no import, and still exports', async ({ page, backend }) => {
-  const table = uniqueName('ro');
+  const table = uniqueName('xf', 'ro');
   await openReadOnlyProject(page, backend.url);
   await runSql(page, [`CREATE TABLE \`${table}\` (id INT PRIMARY KEY)`, `INSERT INTO \`${table}\` VALUES (7)`]);
   const importButton = page.getByRole('button', { name: 'Import DB' });
@@ -276,17 +275,17 @@ test('a read-only connection offers no import, and still exports', async ({ page
   await page.getByTestId('table-select-confirm').click();
   const file = join(folder, 'ro.sql');
   await answerPath(page, file);
-  expect(await closeDialog(page, 'Export complete')).toBe(`Database "${database()}" exported as SQL (1 tables).`);
+  expect(await closeDialog(page, 'Export complete')).toBe(`Database "${testDatabase()}" exported as SQL (1 tables).`);
   expect(readFileSync(file, 'utf8')).toContain(`INSERT INTO \`${table}\` (\`id\`) VALUES (7);`);
 });
 
 test('a result export waiting on the server can be cancelled from its panel, leaving no file', async ({ page, backend }) => {
-  const table = uniqueName('held');
+  const table = uniqueName('xf', 'held');
   await openProject(page, backend.url);
   await runSql(page, [`CREATE TABLE \`${table}\` (id INT PRIMARY KEY, data VARBINARY(4))`, `INSERT INTO \`${table}\` VALUES (1, 'a')`]);
   await openTableTab(page, table);
   await expect(page.getByTestId('results-status')).toContainText(/Read 1 rows/);
-  const holder = holdTableLock(`${database()}.${table}`);
+  const holder = holdTableLock(`${testDatabase()}.${table}`);
   try {
     await expect.poll(() => sleeping(page, 'SELECT SLEEP(120)')).toBe(1);
     await page.getByTestId('results-export').click();

@@ -4,9 +4,7 @@
 import type { Page } from '@playwright/test';
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { expect, server } from './backend.ts';
-import { newConnectionDraft } from '../src/shell/connections/connectionRecord.ts';
-import { openApp } from './pageApi.ts';
-import { database, runSql } from './tableTabSupport.ts';
+import { openDatabase, runSql, testConnection, testDatabase } from './workspaceSupport.ts';
 
 /** Answers the next path prompt with `path`; gives the path the app offered. */
 export async function answerPath(page: Page, path: string): Promise<string> {
@@ -46,8 +44,6 @@ export async function rowCount(page: Page, from: string): Promise<number> {
   return Number(rows[0]?.[0]);
 }
 
-export const uniqueName = (label: string) => `xf_${label}_${Date.now().toString(36)}${Math.floor(Math.random() * 1e4)}`;
-
 export async function closeDialog(page: Page, title: string): Promise<string> {
   const dialog = page.getByTestId('queued-dialog').filter({ hasText: title });
   await expect(dialog).toBeVisible();
@@ -64,22 +60,5 @@ export function holdTableLock(table: string): ChildProcess {
 
 /** Opens the test database through a saved read-only connection. */
 export async function openReadOnlyProject(page: Page, url: string): Promise<void> {
-  const name = 'Read-only DB';
-  const connection = {
-    ...newConnectionDraft(name),
-    id: '1700000000888',
-    host: server('PELLORY_TEST_MYSQL_HOST'),
-    port: server('PELLORY_TEST_MYSQL_PORT'),
-    user: server('PELLORY_TEST_MYSQL_USER'),
-    password: server('PELLORY_TEST_MYSQL_PASSWORD'),
-    dbname: database(),
-    isReadOnly: true,
-  };
-  await openApp(page, url);
-  await page.evaluate((list) => window.__pellory.StorageService.SaveConnections(list), [connection]);
-  await openApp(page, url);
-  const databaseRow = page.getByTestId('database-row').filter({ hasText: new RegExp(`^${database()}$`) });
-  if (!(await databaseRow.isVisible())) await page.getByTestId('connection-row').filter({ hasText: name }).click();
-  await databaseRow.click();
-  await expect(page.locator('[data-testid="project-tab"][aria-selected="true"]')).toContainText(database());
+  await openDatabase(page, url, testConnection('Read-only DB', '1700000000888', { dbname: testDatabase(), isReadOnly: true }));
 }

@@ -6,71 +6,28 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from '@playwright/test';
 import type { ConnectionConfig } from '../src/bridge/records.ts';
-import { newConnectionDraft } from '../src/shell/connections/connectionRecord.ts';
-import { expect, requireEnv, server, startBackend, test } from './backend.ts';
+import { expect, requireEnv, startBackend, test } from './backend.ts';
 import { openApp } from './pageApi.ts';
+import {
+  activeProjectTab,
+  connectionRow,
+  databaseRow,
+  openFromTree,
+  runSql,
+  saveConnections,
+  testConnection,
+  testDatabase,
+  uniqueName,
+} from './workspaceSupport.ts';
 
 const SHOTS = '/tmp/shots-b';
 const CONNECTION_NAME = 'Workspace DB';
 
-function savedConnection(extra: Partial<ConnectionConfig> = {}): ConnectionConfig {
-  return {
-    ...newConnectionDraft(CONNECTION_NAME),
-    id: '1700000000001',
-    host: server('PELLORY_TEST_MYSQL_HOST'),
-    port: server('PELLORY_TEST_MYSQL_PORT'),
-    user: server('PELLORY_TEST_MYSQL_USER'),
-    password: server('PELLORY_TEST_MYSQL_PASSWORD'),
-    color: '#8b5cf6',
-    ...extra,
-  };
-}
-
-/** Runs statements on the test server through a throw-away session of the page's backend. */
-async function runSql(page: Page, statements: string[]) {
-  const failures = await page.evaluate(
-    async ({ config, statements }) => {
-      const api = window.__pellory.DBService;
-      const session = { ...config, id: `setup_${Date.now()}` };
-      await api.Connect(session);
-      const errors: string[] = [];
-      for (const sql of statements) {
-        const result = await api.ExecuteQuery(session.id, sql);
-        if (result.error) errors.push(result.error);
-      }
-      await api.Disconnect(session.id);
-      return errors;
-    },
-    { config: savedConnection({ dbname: server('PELLORY_TEST_MYSQL_DATABASE') }), statements },
-  );
-  expect(failures).toStrictEqual([]);
-}
-
-async function saveConnections(page: Page, list: ConnectionConfig[]) {
-  await page.evaluate((connections) => window.__pellory.StorageService.SaveConnections(connections), list);
-}
-
-const uniqueName = (label: string) => `ws_${label}_${Date.now().toString(36)}${Math.floor(Math.random() * 1e4)}`;
+const savedConnection = (extra: Partial<ConnectionConfig> = {}) =>
+  testConnection(CONNECTION_NAME, '1700000000001', { color: '#8b5cf6', ...extra });
 
 const projectTab = (page: Page, database: string) =>
   page.getByTestId('project-tab').filter({ hasText: `${CONNECTION_NAME}/${database}` });
-const activeProjectTab = (page: Page) => page.locator('[data-testid="project-tab"][aria-selected="true"]');
-
-const connectionRow = (page: Page) =>
-  page.getByTestId('connection-row').filter({ has: page.getByTestId('connection-name').getByText(CONNECTION_NAME, { exact: true }) });
-const databaseRow = (page: Page, database: string) =>
-  page.getByTestId('database-row').filter({ hasText: new RegExp(`^${database}$`) });
-
-async function expandConnection(page: Page, database: string) {
-  if (!(await databaseRow(page, database).isVisible())) await connectionRow(page).click();
-  await expect(databaseRow(page, database)).toBeVisible();
-}
-
-async function openFromTree(page: Page, database: string) {
-  await expandConnection(page, database);
-  await databaseRow(page, database).click();
-  await expect(activeProjectTab(page)).toContainText(`${CONNECTION_NAME}/${database}`);
-}
 
 async function shoot(page: Page, name: string) {
   mkdirSync(SHOTS, { recursive: true });
@@ -94,9 +51,9 @@ test.describe('workspace', () => {
   test('opens databases as project tabs and activates the right one as they close', async ({ page, backend }) => {
     const pageErrors: string[] = [];
     page.on('pageerror', (error) => pageErrors.push(error.message));
-    const main = server('PELLORY_TEST_MYSQL_DATABASE');
-    const second = uniqueName('second');
-    const third = uniqueName('third');
+    const main = testDatabase();
+    const second = uniqueName('ws', 'second');
+    const third = uniqueName('ws', 'third');
 
     await openApp(page, backend.url);
     await expect(page.getByTestId('welcome-no-connections')).toContainText('No connections yet. Create one to open a database.');
@@ -109,15 +66,15 @@ test.describe('workspace', () => {
     await expect(page.getByTestId('project-tabs')).toHaveCount(0);
     await shoot(page, 'welcome-connections');
 
-    await openFromTree(page, main);
+    await openFromTree(page, CONNECTION_NAME, main);
     await expect(page.getByTestId('workspace-toolbar')).toContainText(`${CONNECTION_NAME}/${main}/`);
     await expect(page.getByTestId('empty-workspace')).toContainText(`Connected to ${main}`);
 
     // The same database again stays one tab; another database of the connection is a second tab.
     await databaseRow(page, main).click();
     await expect(page.getByTestId('project-tab')).toHaveCount(1);
-    await openFromTree(page, second);
-    await openFromTree(page, third);
+    await openFromTree(page, CONNECTION_NAME, second);
+    await openFromTree(page, CONNECTION_NAME, third);
     await expect(page.getByTestId('project-tab')).toHaveText([
       `${CONNECTION_NAME}/${main}`,
       `${CONNECTION_NAME}/${second}`,
@@ -192,8 +149,8 @@ test.describe('workspace', () => {
   });
 
   test('a dropped database shows the connect error and leaves the recent list', async ({ page, backend }) => {
-    const main = server('PELLORY_TEST_MYSQL_DATABASE');
-    const gone = uniqueName('gone');
+    const main = testDatabase();
+    const gone = uniqueName('ws', 'gone');
     await openApp(page, backend.url);
     await saveConnections(page, [savedConnection({ recentDatabases: { [main]: 1_000, [gone]: 2_000 }, lastAccessed: 2_000 })]);
     await openApp(page, backend.url);
@@ -242,14 +199,14 @@ test.describe('workspace', () => {
   test('connections and recent databases survive a restart on the same data directory', async ({ page }) => {
     const bin = requireEnv('PELLORY_TEST_HOST_BIN');
     const dataDir = mkdtempSync(join(tmpdir(), 'pellory-e2e-restart-'));
-    const main = server('PELLORY_TEST_MYSQL_DATABASE');
+    const main = testDatabase();
     try {
       const first = await startBackend(bin, { dataDir });
       try {
         await openApp(page, first.url);
         await saveConnections(page, [savedConnection()]);
         await openApp(page, first.url);
-        await openFromTree(page, main);
+        await openFromTree(page, CONNECTION_NAME, main);
       } finally {
         await first.stop();
       }
@@ -257,7 +214,7 @@ test.describe('workspace', () => {
       const second = await startBackend(bin, { dataDir });
       try {
         await openApp(page, second.url);
-        await expect(connectionRow(page)).toBeVisible();
+        await expect(connectionRow(page, CONNECTION_NAME)).toBeVisible();
         await expect(page.getByTestId('welcome-recent-item')).toHaveText([new RegExp(`^${CONNECTION_NAME}/${main}`)]);
         await page.getByTestId('welcome-recent-item').click();
         await expect(activeProjectTab(page)).toHaveText(`${CONNECTION_NAME}/${main}`);

@@ -15,16 +15,10 @@
 
 #include "driver/mysql_driver.h"
 #include "mysql/connection.h"
+#include "server_env.h"
 #include "service/records/connection_config.h"
 
 namespace pellory::testing {
-
-inline std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  // A missing server is a failure, never a skip: ./test always provides it.
-  EXPECT_NE(value, nullptr) << name << " is not set; run under tools/test-servers.sh";
-  return value ? value : "";
-}
 
 inline mysql::ConnectionParams AdminParams(std::string database = "") {
   mysql::ConnectionParams p;

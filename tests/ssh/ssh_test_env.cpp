@@ -1,5 +1,7 @@
 #include "ssh_test_env.h"
 
+#include "server_env.h"
+
 #include <dirent.h>
 #include <libssh/libssh.h>
 #include <unistd.h>
@@ -14,15 +16,6 @@
 
 namespace pellory::testing {
 namespace {
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') {
-    ADD_FAILURE() << name << " is not set; run through tools/test-servers.sh";
-    return "";
-  }
-  return value;
-}
 
 struct TcpEntry {
   int local_port;

@@ -64,7 +64,8 @@ test.describe('table tab', () => {
     // The count uses only the WHERE part.
     await page.getByTestId('results-count').click();
     await expect(page.getByTestId('results-count')).toHaveText('Total 3');
-    expect(await loggedStatements(page, table)).toContain(`SELECT COUNT(*) AS total FROM ${from} WHERE ${condition}`);
+    // The label may already read the total of a short page; the count statement follows the click.
+    await expect.poll(() => loggedStatements(page, table)).toContain(`SELECT COUNT(*) AS total FROM ${from} WHERE ${condition}`);
     await shoot(page, 'table-tab');
 
     // Remembered in the store, and offered again after closing the tab and after a reload.

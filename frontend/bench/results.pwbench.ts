@@ -8,7 +8,8 @@
 
 import type { CDPSession, Page } from '@playwright/test';
 import { test } from '../e2e/backend.ts';
-import { database, openProject, openTableTab, projectId, runSql, uniqueTable } from '../e2e/tableTabSupport.ts';
+import { openProject, openTableTab, projectId } from '../e2e/tableTabSupport.ts';
+import { runSql, testDatabase as database, uniqueName } from '../e2e/workspaceSupport.ts';
 
 const RUNS = 10;
 const ROWS = 10_000;
@@ -268,7 +269,7 @@ async function rowNumberPoint(page: Page, row: number): Promise<{ x: number; y: 
 }
 
 async function copyInsertFigures(page: Page): Promise<string[]> {
-  const table = uniqueTable('bench_rows');
+  const table = uniqueName('tv', 'bench_rows');
   await runSql(page, [`CREATE TABLE \`${table}\` (PRIMARY KEY (id)) ${WIDE_SELECT}`]);
   try {
     await page.evaluate((limit) => window.__pellory.settings.getState().setDefaultDisplayLimit(limit), ROWS);

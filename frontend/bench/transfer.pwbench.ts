@@ -6,8 +6,9 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { expect, test } from '../e2e/backend.ts';
-import { database, openProject, projectId, runSql } from '../e2e/tableTabSupport.ts';
-import { answerPath, closeDialog, runClient, uniqueName } from '../e2e/transferSupport.ts';
+import { openProject, projectId } from '../e2e/tableTabSupport.ts';
+import { answerPath, closeDialog, runClient } from '../e2e/transferSupport.ts';
+import { runSql, testDatabase as database, uniqueName } from '../e2e/workspaceSupport.ts';
 
 const ROWS = 200_000;
 const RUNS = 1;
@@ -15,8 +16,8 @@ const RUNS = 1;
 test('import timings', async ({ page, backend }) => {
   test.setTimeout(1_200_000);
   const folder = mkdtempSync(join(tmpdir(), 'pellory-bench-'));
-  const source = uniqueName('benchsrc');
-  const table = uniqueName('bench');
+  const source = uniqueName('xf', 'benchsrc');
+  const table = uniqueName('xf', 'bench');
   await openProject(page, backend.url);
   await runSql(page, [
     `CREATE DATABASE \`${source}\``,

@@ -2,9 +2,9 @@
 // refresh, limit and count wired to the run orchestration.
 
 import { memo, useMemo } from 'react';
-import { useChartDialog } from '../../chart/useChartDialog.tsx';
 import { openCellContextMenu } from '../../results/contextMenu/gridMenus.ts';
 import { ResultsPanel, type ResultViewPatch } from '../../results/panel/index.ts';
+import { useViewEntryPoints } from '../../results/useViewEntryPoints.ts';
 import { useRootStore } from '../../shell/workspace/rootStore.ts';
 import type { ResultTab } from '../../shell/workspace/workspaceTab.ts';
 import { workspaceTabsStores } from '../../shell/workspace/workspaceTabsStore.ts';
@@ -12,9 +12,7 @@ import { lastStatementWithoutLimit } from '../statements/index.ts';
 import { applyScriptLimit, executeQueryForTab } from '../run/executeQuery.ts';
 import { activateResultTab, closeSubResultTab } from '../run/resultTabActions.ts';
 import { openResultTabMenu } from '../run/resultTabMenu.ts';
-import { runQuery } from '../run/runners.ts';
 import { patchResultTab } from '../run/workspaceContext.ts';
-import { exportResult, resultViewExportKey, useIsExporting } from '../../transfer/entry.ts';
 
 function patchOf(patch: ResultViewPatch): Partial<ResultTab> {
   // The panel does not write column details; what it writes fits a result tab as it is.
@@ -51,8 +49,7 @@ export const ConsoleResults = memo(function ConsoleResults({ projectId, tabId, r
     [resultTabs, activeResultTabId, projectId, tabId, minimized, setMinimized, accent],
   );
 
-  const isExporting = useIsExporting(resultViewExportKey(projectId, active?.id ?? ''));
-  const chart = useChartDialog(active, active?.query ? () => executeQueryForTab(projectId, tabId, active.query, active.id) : undefined);
+  const entryPoints = useViewEntryPoints(projectId, active, active?.query ? () => executeQueryForTab(projectId, tabId, active.query, active.id) : undefined);
   const exportQuery = active ? (lastStatementWithoutLimit(active.resultQuery ?? '') ?? active.query ?? '') : undefined;
 
   return (
@@ -66,15 +63,10 @@ export const ConsoleResults = memo(function ConsoleResults({ projectId, tabId, r
         onRefresh={active?.query ? () => void executeQueryForTab(projectId, tabId, active.query, active.id) : undefined}
         onApplyLimit={active ? (limit) => void applyScriptLimit(projectId, tabId, active.id, limit) : undefined}
         exportQuery={exportQuery}
-        runQuery={(sql) => runQuery(projectId, sql)}
         onCellContextMenu={(request) => openCellContextMenu(projectId, request)}
-        onChart={chart.onChart}
-        onChartRows={chart.onChartRows}
-        chartOpen={chart.chartOpen}
-        onExport={exportResult}
-        isExporting={isExporting}
+        {...entryPoints.panelProps}
       />
-      {chart.dialog}
+      {entryPoints.dialog}
     </>
   );
 });

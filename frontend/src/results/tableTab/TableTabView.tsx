@@ -1,8 +1,6 @@
 // A table tab: the WHERE bar above the results panel, both bound to the tab record.
 
 import { useCallback } from 'react';
-import { runQuery } from '../../console/run/runners.ts';
-import { useChartDialog } from '../../chart/useChartDialog.tsx';
 import type { TabContentProps } from '../../shell/workspace/workspaceSlots.ts';
 import { openRowContextMenu, provideGridFilterApplier } from '../contextMenu/gridMenus.ts';
 import { filterSortDirection } from '../filter/filterText.ts';
@@ -18,7 +16,7 @@ import {
   stopTableExecution,
 } from './tableTabActions.ts';
 import { patchTableTab, type TableTab, type TableTabPatch } from './tableTabRecord.ts';
-import { exportResult, resultViewExportKey, useIsExporting } from '../../transfer/entry.ts';
+import { useViewEntryPoints } from '../useViewEntryPoints.ts';
 
 provideGridFilterApplier((projectId, tabId, filter, limit) => void applyTableFilter(projectId, tabId, filter, limit));
 
@@ -29,8 +27,7 @@ export default function TableTabView({ projectId, tab: workspaceTab }: TabConten
   const onPatch = useCallback((patch: ResultViewPatch) => patchTableTab(projectId, tabId, patch as TableTabPatch), [projectId, tabId]);
   const view: ResultView = { ...tab, name: tab.name, columnDetails: tab.columnDetails };
   const result = tab.result ?? null;
-  const chart = useChartDialog(view, () => refreshTable(projectId, tabId));
-  const isExporting = useIsExporting(resultViewExportKey(projectId, tabId));
+  const entryPoints = useViewEntryPoints(projectId, view, () => refreshTable(projectId, tabId));
 
   const whereBar = (
     <WhereBar
@@ -63,15 +60,10 @@ export default function TableTabView({ projectId, tab: workspaceTab }: TabConten
         onApplyLimit={(limit) => void refreshTable(projectId, tabId, limit)}
         exportQuery={getTableExportQuery(tab)}
         countQuery={getTableCountQuery(tab)}
-        runQuery={(sql) => runQuery(projectId, sql)}
         onRowContextMenu={(request) => openRowContextMenu(projectId, request)}
-        onChart={chart.onChart}
-        onChartRows={chart.onChartRows}
-        chartOpen={chart.chartOpen}
-        onExport={exportResult}
-        isExporting={isExporting}
+        {...entryPoints.panelProps}
       />
-      {chart.dialog}
+      {entryPoints.dialog}
     </div>
   );
 }

@@ -15,7 +15,7 @@ import {
   endTransfer,
   errorText,
   isTransferCancellation,
-  isTransferRunning,
+  refusedWhileRunning,
   patchProgress,
   TransferCancelled,
   transferRequest,
@@ -25,10 +25,7 @@ import { ensureTransferHost } from './hostMount.ts';
 
 export async function exportDatabase(projectId: string): Promise<void> {
   ensureTransferHost();
-  if (isTransferRunning(projectId)) {
-    await alert({ title: tr('workspace.dialog.taskInProgress'), message: tr('workspace.dialog.taskInProgressMessage'), kind: 'warning' });
-    return;
-  }
+  if (await refusedWhileRunning(projectId)) return;
   const project = useRootStore.getState().projects.find((item) => item.id === projectId);
   const database = project?.dbname.trim() ?? '';
   if (!database) {
@@ -63,10 +60,7 @@ export async function exportDatabase(projectId: string): Promise<void> {
   });
   if (!path) return;
   // Another transfer may have started while the dialogs were open.
-  if (isTransferRunning(projectId)) {
-    await alert({ title: tr('workspace.dialog.taskInProgress'), message: tr('workspace.dialog.taskInProgressMessage'), kind: 'warning' });
-    return;
-  }
+  if (await refusedWhileRunning(projectId)) return;
 
   const steps = Math.max(1, chosen.length);
   const exportId = makeExportId('db-export-', 6);

@@ -15,7 +15,7 @@ import {
   endTransfer,
   errorText,
   isTransferCancellation,
-  isTransferRunning,
+  refusedWhileRunning,
   patchProgress,
   transferRequest,
 } from './transferControl.ts';
@@ -23,10 +23,7 @@ import { formatCount, tr } from './translate.ts';
 
 export async function importDatabase(projectId: string): Promise<void> {
   ensureTransferHost();
-  if (isTransferRunning(projectId)) {
-    await alert({ title: tr('workspace.dialog.taskInProgress'), message: tr('workspace.dialog.taskInProgressMessage'), kind: 'warning' });
-    return;
-  }
+  if (await refusedWhileRunning(projectId)) return;
   const project = useRootStore.getState().projects.find((item) => item.id === projectId);
   if (project?.isReadOnly) {
     await alert({ title: tr('workspace.dialog.readOnlyConnection'), message: tr('workspace.dialog.readOnlyImportMessage'), kind: 'warning' });
@@ -44,10 +41,7 @@ export async function importDatabase(projectId: string): Promise<void> {
     cancelLabel: tr('common.cancel'),
   });
   if (answer !== 'import') return;
-  if (isTransferRunning(projectId)) {
-    await alert({ title: tr('workspace.dialog.taskInProgress'), message: tr('workspace.dialog.taskInProgressMessage'), kind: 'warning' });
-    return;
-  }
+  if (await refusedWhileRunning(projectId)) return;
 
   const handle = beginTransfer(projectId, {
     mode: 'import',

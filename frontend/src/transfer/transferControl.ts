@@ -3,6 +3,7 @@
 
 import { isCancelError, type CancellablePromise } from '../bridge/client.ts';
 import { workspaceTabsStores, type TransferProgress } from '../shell/workspace/workspaceTabsStore.ts';
+import { alert } from '../ui/dialogQueue.ts';
 import { tr } from './translate.ts';
 
 export interface ProgressStart {
@@ -36,6 +37,13 @@ const store = (projectId: string) => workspaceTabsStores.get(projectId).getState
 
 export function isTransferRunning(projectId: string): boolean {
   return store(projectId).databaseTransferProgress !== null;
+}
+
+/** True, after telling the user, when another export or import of the project is running. */
+export async function refusedWhileRunning(projectId: string): Promise<boolean> {
+  if (!isTransferRunning(projectId)) return false;
+  await alert({ title: tr('workspace.dialog.taskInProgress'), message: tr('workspace.dialog.taskInProgressMessage'), kind: 'warning' });
+  return true;
 }
 
 export function currentProgress(projectId: string): DatabaseTransferProgress | null {

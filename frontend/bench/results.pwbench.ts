@@ -10,25 +10,11 @@ import type { CDPSession, Page } from '@playwright/test';
 import { test } from '../e2e/backend.ts';
 import { openProject, openTableTab, projectId } from '../e2e/tableTabSupport.ts';
 import { runSql, testDatabase as database, uniqueName } from '../e2e/workspaceSupport.ts';
+import { COLUMNS } from './grid/columns.ts';
 
 const RUNS = 10;
 const ROWS = 10_000;
 
-// The grid paint benchmark's twelve columns.
-const COLUMNS = [
-  'seq AS id',
-  "CONCAT('customer ', seq) AS name",
-  "CONCAT('user', seq, '@example.com') AS email",
-  'seq * 1.25 AS amount',
-  "IF(seq % 7 = 0, NULL, CONCAT('note ', REPEAT('x', seq % 40))) AS note",
-  "DATE_ADD('2024-01-01', INTERVAL seq MINUTE) AS created_at",
-  'seq % 3 AS status',
-  'MD5(seq) AS hash',
-  "CONCAT('城市', seq % 100) AS city",
-  'seq / 7 AS ratio',
-  "REPEAT('long text ', 20) AS body",
-  "IF(seq % 2 = 0, 'yes', 'no') AS flag",
-];
 const WIDE_SELECT = `SELECT ${COLUMNS.join(', ')} FROM seq_1_to_${ROWS}`;
 const QUERY = `${WIDE_SELECT} LIMIT ${ROWS}`;
 const READ_ALL = new RegExp(`^Read ${ROWS} rows`);

@@ -2,24 +2,13 @@
 // vitest's bench runs the development transform in a worker and reads two to three times slower.
 //   npx rolldown bench/statements.bundle.ts --file /tmp/statements-bench.mjs --format esm --minify
 //   node /tmp/statements-bench.mjs
-// Prints p50 / p95 per call on a 1 MB script of 10,000 statements; asserts nothing.
+// Prints p50 / p95 per call on the 1 MB script of statements.bench.ts; asserts nothing.
 
 import { splitStatements, statementAtCaret, statementToRun } from '../src/console/statements/index.ts';
-const corpus = [
-  "SELECT id, name, 'it''s; fine' AS note FROM users WHERE email LIKE '%@example.com' ORDER BY id;",
-  'INSERT INTO orders (user_id, total, note) VALUES (1, 12.50, "a \\"quoted\\" ; value");',
-  '-- a line comment; with a semicolon\nUPDATE orders SET total = total * 1.1 WHERE id IN (1, 2, 3);',
-  '/* block; comment */ DELETE FROM order_items WHERE order_id = 7;',
-  'select count(*)\nfrom orders o\njoin users u on u.id = o.user_id\nwhere o.created_at > now() - interval 7 day',
-  'WITH recent AS (SELECT * FROM orders WHERE created_at > NOW() - INTERVAL 1 DAY)\nSELECT * FROM recent;',
-  'EXPLAIN SELECT * FROM `order items` WHERE `key` = 5;',
-  'CREATE PROCEDURE p()\nBEGIN\n  IF 1 THEN SELECT 1; END IF;\n  SELECT 2;\nEND;',
-];
-const parts: string[] = [];
-for (let i = 0; i < 10000; i++) parts.push(corpus[i % corpus.length]!);
-const script = parts.join('\n');
-let n = 0;
-const edited = () => [script, '\n-- ', String(n++)].join('');
+import { buildScript, editedCopies } from './statementsScript.ts';
+
+const script = buildScript(10_000);
+const edited = editedCopies(script);
 function time(name: string, f: (text: string) => void) {
   for (let i = 0; i < 5; i++) f(edited());
   const runs: number[] = [];

@@ -6,21 +6,7 @@ import { test } from '@playwright/test';
 import { newConnectionDraft } from '../../src/shell/connections/connectionRecord.ts';
 import { server, startBackend, requireEnv } from '../../e2e/backend.ts';
 import { openApp } from '../../e2e/pageApi.ts';
-
-const COLUMNS = [
-  'seq AS id',
-  "CONCAT('customer ', seq) AS name",
-  "CONCAT('user', seq, '@example.com') AS email",
-  'seq * 1.25 AS amount',
-  "IF(seq % 7 = 0, NULL, CONCAT('note ', REPEAT('x', seq % 40))) AS note",
-  "DATE_ADD('2024-01-01', INTERVAL seq MINUTE) AS created_at",
-  'seq % 3 AS status',
-  "MD5(seq) AS hash",
-  "CONCAT('城市', seq % 100) AS city",
-  'seq / 7 AS ratio',
-  "REPEAT('long text ', 20) AS body",
-  "IF(seq % 2 = 0, 'yes', 'no') AS flag",
-];
+import { COLUMNS } from './columns.ts';
 
 // The twelve again under numbered names, to fifty columns.
 const WIDE = Array.from({ length: 50 }, (_, index) => COLUMNS[index % COLUMNS.length]!.replace(/ AS (\w+)$/, ` AS $1_${index}`));

@@ -31,7 +31,8 @@ test.describe('table tab', () => {
     const status = page.getByTestId('results-status');
     // The backend sends each statement without its closing semicolon.
     await expect(status).toContainText(/Read 5 rows in \d+ms/);
-    expect(await loggedStatements(page, table)).toEqual(
+    // The general log table can show a statement a moment after its answer is on screen.
+    await expect.poll(() => loggedStatements(page, table)).toEqual(
       expect.arrayContaining([`SELECT * FROM ${from} LIMIT 200`, `SHOW FULL COLUMNS FROM ${from}`]),
     );
     // The column lookup becomes the header tooltip.
@@ -52,7 +53,7 @@ test.describe('table tab', () => {
     await input.press('Enter');
     const condition = "name <> 'alpha' AND id > 2";
     await expect(status).toContainText(/Read 3 rows in \d+ms/);
-    expect(await loggedStatements(page, table)).toContain(`SELECT * FROM ${from} WHERE ${condition} LIMIT 200`);
+    await expect.poll(() => loggedStatements(page, table)).toContain(`SELECT * FROM ${from} WHERE ${condition} LIMIT 200`);
 
     // A header sort rewrites the filter's ORDER BY and re-queries.
     await page.locator('.data-grid-th[data-column-name="name"]').getByTestId('grid-sort-desc').click();
@@ -90,7 +91,7 @@ test.describe('table tab', () => {
     const today = `(${condition}) AND created_at >= CURDATE()`;
     await expect(input).toHaveValue(today);
     await expect(status).toContainText(/Read 1 rows in \d+ms/);
-    expect(await loggedStatements(page, table)).toContain(`SELECT * FROM ${from} WHERE ${today} LIMIT 200`);
+    await expect.poll(() => loggedStatements(page, table)).toContain(`SELECT * FROM ${from} WHERE ${today} LIMIT 200`);
     expect(pageErrors).toStrictEqual([]);
   });
 

@@ -234,6 +234,23 @@ test.describe('settings dialog', () => {
     }
   });
 
+  test('Tab and Shift+Tab go round inside the dialog, never into the page behind it', async ({ page, backend }) => {
+    await openApp(page, backend.url);
+    await openSettings(page, 'general');
+    const focusInside = () =>
+      page.evaluate(() => document.querySelector('[data-testid="settings-dialog"]')?.contains(document.activeElement) ?? false);
+    const stops = new Set<string>();
+    for (const key of ['Tab', 'Shift+Tab']) {
+      for (let step = 0; step < 40; step += 1) {
+        await page.keyboard.press(key);
+        expect(await focusInside(), `${key} #${step}`).toBe(true);
+        stops.add(await page.evaluate(() => document.activeElement?.outerHTML.slice(0, 80) ?? ''));
+      }
+    }
+    // It went round: more than one control was reached.
+    expect(stops.size).toBeGreaterThan(3);
+  });
+
   test('the About tab checks for updates and shows what the backend answered', async ({ page, backend }) => {
     await openApp(page, backend.url);
     const version = await page.evaluate(() => window.__pellory.UpdateService.GetAppVersion());

@@ -2,6 +2,7 @@ import { useEffect, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ContextMenuHost } from '../ui/ContextMenu.tsx';
 import { DialogHost } from '../ui/DialogHost.tsx';
+import { installModalFocusTrap } from '../ui/modalFocusTrap.ts';
 import { PathDialogHost } from '../ui/PathDialog.tsx';
 import { Toast } from '../ui/toast.ts';
 import { Tooltip } from '../ui/Tooltip.tsx';
@@ -31,6 +32,7 @@ function useStartOnce() {
     if (started) return;
     started = true;
     void useRootStore.getState().loadConnections();
+    installModalFocusTrap();
   }, []);
 }
 

@@ -14,7 +14,6 @@ function servicesFor(env: EnvInfo | Error) {
     'window.isMaximised': true,
     'dialog.openFile': '/picked/in/native.sql',
     'dialog.saveFile': '/picked/out.csv',
-    'clipboard.read': 'native text',
   };
   const host = (async (op: HostOp, ...args: unknown[]) => {
     if (op === 'env.info') {
@@ -25,7 +24,6 @@ function servicesFor(env: EnvInfo | Error) {
     return answers[op] ?? null;
   }) as HostCall;
   const prompts: { kind: string; initialPath: string; title?: string }[] = [];
-  const clipboard = { readText: vi.fn(async () => 'browser text'), writeText: vi.fn(async () => undefined) };
   const opened: string[] = [];
   const services = createHostServices({
     host,
@@ -33,10 +31,9 @@ function servicesFor(env: EnvInfo | Error) {
       prompts.push(title === undefined ? { kind, initialPath } : { kind, initialPath, title });
       return '/typed/by/user';
     },
-    clipboard: () => clipboard as unknown as Clipboard,
     openWindow: (url) => opened.push(url),
   });
-  return { services, calls, prompts, clipboard, opened };
+  return { services, calls, prompts, opened };
 }
 
 const native: EnvInfo = { os: 'linux', arch: 'x64', mode: 'native', homeDir: '/home/ann' };
@@ -51,8 +48,6 @@ describe('host services', () => {
     ['maximised', (s) => s.isMaximised(), 'window.isMaximised', [], true],
     ['open dialog', (s) => s.openFile({ title: 'Import' }), 'dialog.openFile', [{ title: 'Import' }], '/picked/in/native.sql'],
     ['save dialog', (s) => s.saveFile({ defaultName: 'a.csv' }), 'dialog.saveFile', [{ defaultName: 'a.csv' }], '/picked/out.csv'],
-    ['clipboard read', (s) => s.readClipboard(), 'clipboard.read', [], 'native text'],
-    ['clipboard write', (s) => s.writeClipboard('x'), 'clipboard.write', ['x'], undefined],
     ['open URL', (s) => s.openUrl('https://example.org/'), 'browser.open', ['https://example.org/'], undefined],
   ])('native window: %s goes to the shell', async (_name, step, op, args, result) => {
     const { services, calls } = servicesFor(native);
@@ -73,11 +68,8 @@ describe('host services', () => {
     expect(calls).toStrictEqual([]);
   });
 
-  it('browser tab: uses the browser clipboard and opens URLs in a new tab', async () => {
-    const { services, calls, clipboard, opened } = servicesFor(browser);
-    expect(await services.readClipboard()).toBe('browser text');
-    await services.writeClipboard('copied');
-    expect(clipboard.writeText).toHaveBeenCalledWith('copied');
+  it('browser tab: opens URLs in a new tab', async () => {
+    const { services, calls, opened } = servicesFor(browser);
     await services.openUrl('https://example.org/');
     expect(opened).toStrictEqual(['https://example.org/']);
     expect(calls).toStrictEqual([]);

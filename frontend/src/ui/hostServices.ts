@@ -1,6 +1,6 @@
 // What the UI asks of its surroundings. In the native window the shell does it; in a
-// browser tab window operations do nothing, the clipboard is the browser's, and file
-// dialogs become an in-page prompt for a path.
+// browser tab window operations do nothing and file dialogs become an in-page prompt for a
+// path. The clipboard has its own module (clipboard.ts).
 
 import { host, type EnvInfo, type OpenFileOptions, type SaveFileOptions } from '../bridge/client.ts';
 import { joinPath, usePathPromptStore } from './pathPrompt.ts';
@@ -21,22 +21,18 @@ export interface HostServices {
   /** The chosen path, or "" when the user cancelled. */
   openFile(options?: OpenFileOptions): Promise<string>;
   saveFile(options?: SaveFileOptions): Promise<string>;
-  readClipboard(): Promise<string>;
-  writeClipboard(text: string): Promise<void>;
   openUrl(url: string): Promise<void>;
 }
 
 export interface HostServicesDeps {
   host: HostCall;
   promptPath(kind: 'open' | 'save', initialPath: string, title?: string): Promise<string>;
-  clipboard(): Clipboard | undefined;
   openWindow(url: string): void;
 }
 
 const defaultDeps: HostServicesDeps = {
   host,
   promptPath: (kind, initialPath, title) => usePathPromptStore.getState().request(kind, initialPath, title),
-  clipboard: () => (typeof navigator === 'undefined' ? undefined : navigator.clipboard),
   openWindow: (url) => {
     window.open(url, '_blank', 'noopener,noreferrer');
   },
@@ -92,18 +88,6 @@ export function createHostServices(deps: HostServicesDeps = defaultDeps): HostSe
       const info = await env();
       const initial = joinPath(info?.homeDir ?? '', options.defaultName ?? '', isWindows(info));
       return deps.promptPath('save', initial, options.title);
-    },
-    async readClipboard() {
-      if (await isNative()) return deps.host('clipboard.read');
-      const clipboard = deps.clipboard();
-      if (!clipboard) throw new Error('clipboard not available');
-      return clipboard.readText();
-    },
-    async writeClipboard(text) {
-      if (await isNative()) return deps.host('clipboard.write', text);
-      const clipboard = deps.clipboard();
-      if (!clipboard) throw new Error('clipboard not available');
-      await clipboard.writeText(text);
     },
     async openUrl(url) {
       if (await isNative()) return deps.host('browser.open', url);

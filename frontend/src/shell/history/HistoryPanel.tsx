@@ -2,7 +2,6 @@ import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react'
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import type { HistoryEntryRecord } from '../../bridge/records.ts';
-import { hostServices } from '../../ui/hostServices.ts';
 import { Tooltip } from '../../ui/Tooltip.tsx';
 import { CloseIcon, CopyIcon, HistoryIcon, SearchIcon } from '../workspace/icons.tsx';
 import { newConsoleWithText } from '../workspace/workspaceActions.ts';
@@ -10,6 +9,7 @@ import { workspaceTabsStores } from '../workspace/workspaceTabsStore.ts';
 import { DateTimePicker } from './DateTimePicker.tsx';
 import { collapseWhitespace, defaultRange, filterHistory, formatHistoryTime, type HistoryFilter } from './historyFilter.ts';
 import './history.css';
+import { writeClipboardText } from '../../ui/clipboard.ts';
 
 const COPIED_MS = 1500;
 
@@ -65,8 +65,7 @@ export function HistoryPanel({ projectId }: { projectId: string }) {
     close();
   };
   const copy = (entry: HistoryEntryRecord) => {
-    hostServices
-      .writeClipboard(entry.query)
+    writeClipboardText(entry.query)
       .then(() => setCopiedId(entry.id))
       .catch(() => undefined);
   };

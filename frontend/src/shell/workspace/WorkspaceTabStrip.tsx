@@ -2,7 +2,6 @@ import type { MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { i18next } from '../../i18n/index.ts';
 import { openContextMenu } from '../../ui/ContextMenu.tsx';
-import { hostServices } from '../../ui/hostServices.ts';
 import { Tooltip } from '../../ui/Tooltip.tsx';
 import { CloseIcon, DdlIcon, ScriptIcon, Spinner, TableIcon } from './icons.tsx';
 import { formatShortcut, useShortcutDisplay } from './preferences.ts';
@@ -11,6 +10,7 @@ import { activateTab, closeLeftTabs, closeOtherTabs, closeRightTabs, closeTab } 
 import { runCommand, useWorkspaceSlots } from './workspaceSlots.ts';
 import type { WorkspaceTab } from './workspaceTab.ts';
 import { workspaceTabsStores } from './workspaceTabsStore.ts';
+import { writeClipboardText } from '../../ui/clipboard.ts';
 
 export const WORKSPACE_TAB_MENU = 'workspace-tab';
 const MENU_WIDTH = 160;
@@ -41,7 +41,7 @@ function openTabMenu(event: MouseEvent, projectId: string, tab: WorkspaceTab) {
         label: t('contextMenu.copyName'),
         hidden: tab.type !== 'table',
         onSelect: () => {
-          hostServices.writeClipboard(tab.tableName ?? tab.name).catch((error: unknown) => console.error('Failed to copy the table name', error));
+          writeClipboardText(tab.tableName ?? tab.name).catch((error: unknown) => console.error('Failed to copy the table name', error));
         },
       },
       { kind: 'separator' },

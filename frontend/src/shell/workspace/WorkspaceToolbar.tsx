@@ -1,6 +1,5 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { hostServices } from '../../ui/hostServices.ts';
 import { showToast } from '../../ui/toast.ts';
 import { Tooltip } from '../../ui/Tooltip.tsx';
 import {
@@ -24,6 +23,7 @@ import { canSaveScripts, saveScriptTab } from './scriptHooks.ts';
 import { openDdl } from './workspaceActions.ts';
 import { runCommand, useWorkspaceSlots, type WorkspaceCommand } from './workspaceSlots.ts';
 import type { WorkspaceTab } from './workspaceTab.ts';
+import { writeClipboardText } from '../../ui/clipboard.ts';
 
 const COPY_FAILED_TOAST_MS = 2500;
 
@@ -154,7 +154,7 @@ function TableActions({ project, tab }: { project: Project; tab: WorkspaceTab })
   const ddlReady = isDdl && !!tab.query && !tab.isError && !tab.isExecuting;
   const copyDdl = async () => {
     try {
-      await hostServices.writeClipboard(tab.query);
+      await writeClipboardText(tab.query);
       showToast(t('toolbar.ddlCopied'));
     } catch (error) {
       console.error('Failed to copy DDL', error);

@@ -106,7 +106,10 @@ test('a result of 50 rows opens the chart; 51 rows is refused', async ({ page, b
     if (opens) {
       await expect(dialog(page).locator('.chart-chip').first()).toHaveText(`${rows} rows`);
     } else {
-      await expect(page.getByText('More than 50 rows. Add LIMIT or WHERE before generating a chart.')).toBeVisible();
+      const alertBox = page.getByTestId('queued-dialog');
+      await expect(alertBox.getByRole('heading')).toHaveText('Too many rows');
+      await expect(alertBox.locator('.queued-dialog-subtitle')).toHaveText('Add LIMIT or WHERE');
+      await expect(alertBox.getByText('More than 50 rows. Add LIMIT or WHERE before generating a chart.')).toBeVisible();
       await expect(dialog(page)).toHaveCount(0);
       await page.keyboard.press('Escape');
     }

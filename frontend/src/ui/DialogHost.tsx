@@ -44,7 +44,10 @@ function QueuedDialog({ request }: { request: DialogRequest }) {
       <div className="modal queued-dialog" role="alertdialog" aria-modal="true" aria-labelledby={titleId} data-testid="queued-dialog">
         <div className="queued-dialog-head">
           <KindIcon kind={kind} />
-          <h2 id={titleId}>{request.title}</h2>
+          <div className="queued-dialog-titles">
+            <h2 id={titleId}>{request.title}</h2>
+            {request.type === 'alert' && request.subtitle && <p className="queued-dialog-subtitle">{request.subtitle}</p>}
+          </div>
           <button type="button" className="icon-button dialog-close" aria-label={t('common.close')} onClick={() => settle(undefined)}>
             ×
           </button>

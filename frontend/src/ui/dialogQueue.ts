@@ -15,6 +15,8 @@ export interface DialogAction<T> {
 
 export interface AlertOptions {
   title: string;
+  /** A short line under the title. */
+  subtitle?: string;
   message: string;
   kind: DialogKind;
 }

@@ -209,7 +209,12 @@ function ResultViewBody(props: ResultsPanelProps & { view: ResultView }) {
   const openChart = () => {
     if (!result || !props.onChart) return;
     if (!props.chartOpen && result.rows.length > CHART_ROW_LIMIT) {
-      void alert({ title: t('dataResult.chartTooManyRowsTitle'), message: t('dataResult.chartTooManyRows'), kind: 'warning' });
+      void alert({
+        title: t('dataResult.chartTooManyRowsTitle'),
+        subtitle: t('dataResult.chartTooManyRowsSubtitle'),
+        message: t('dataResult.chartTooManyRows'),
+        kind: 'warning',
+      });
       return;
     }
     props.onChart({ view, result, displayColumnIndexes, displayOrder });

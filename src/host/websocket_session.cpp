@@ -45,11 +45,11 @@ void WebSocketSession::ReadNext() {
 
 void WebSocketSession::OnRead(beast::error_code ec, std::size_t) {
   if (ec) return Close();
-  // A flat buffer is one piece: the message is parsed where it lies, without a copy.
+  // The buffer is one piece: the message is parsed where it lies, without a copy.
   auto data = buffer_.data();
   router_->Handle(std::string_view(static_cast<const char*>(data.data()), data.size()));
   buffer_.consume(buffer_.size());
-  if (buffer_.capacity() > (1 << 20)) buffer_ = beast::flat_buffer();  // let a huge message go
+  if (buffer_.capacity() > (1 << 20)) buffer_.release();  // let a huge message go
   ReadNext();
 }
 

@@ -13,6 +13,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include "bridge/bridge_session.h"
+#include "host/message_buffer.h"
 #include "host/message_router.h"
 #include "host/page_hub.h"
 
@@ -34,7 +35,7 @@ class WebSocketSession : public PageConnection,
   void Close();
 
   boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
-  boost::beast::flat_buffer buffer_;
+  MessageBuffer buffer_;
   std::deque<std::string> outbox_;
   const MethodTable& methods_;
   TaskGroup& tasks_;

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <fmt/format.h>
 
 #include "util/utf8_text.h"
@@ -23,23 +27,27 @@ int HexValue(char c) {
 
 // Position of the first byte at or after `from` that a JSON string cannot hold as it is: '"',
 // '\\' or a control character, and with `stop_high` also any byte of 0x80 or above; the size when
-// there is none. Scans eight bytes at a time, since whole files cross as one string.
+// there is none. Scans sixteen bytes at a time, since whole files cross as one string.
 std::size_t FindSpecial(std::string_view text, std::size_t from, bool stop_high) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  // Non-zero exactly when some byte of `word` is zero.
-  auto any_zero = [](std::uint64_t word) { return (word - kOnes) & ~word & kHigh; };
+  const char* data = text.data();
   std::size_t i = from;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    std::uint64_t hit = any_zero(word ^ (kOnes * '"')) | any_zero(word ^ (kOnes * '\\')) |
-                        ((word - kOnes * 0x20) & ~word & kHigh);
-    if (stop_high) hit |= word & kHigh;
-    if (hit != 0) break;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i last_control = _mm_set1_epi8(0x1F);
+  for (; i + 16 <= text.size(); i += 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    // A byte is a control character when the unsigned max with 0x1F leaves it at 0x1F.
+    __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(chunk, last_control), last_control);
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), control),
+                               _mm_cmpeq_epi8(chunk, backslash));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (stop_high) mask |= static_cast<unsigned>(_mm_movemask_epi8(chunk));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
   }
+#endif
   for (; i < text.size(); ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
+    auto c = static_cast<unsigned char>(data[i]);
     if (c == '"' || c == '\\' || c < 0x20 || (stop_high && c >= 0x80)) break;
   }
   return i;

@@ -53,8 +53,8 @@ TEST(ByteJson, EveryByteValueRoundTrips) {
   EXPECT_EQ(*back, value);
 }
 
-// Strings are scanned a word at a time; a character that needs an escape must be found at every
-// offset of a word and in the tail after the last whole word.
+// Strings are scanned sixteen bytes at a time; a character that needs an escape must be found at
+// every offset of a block and in the tail after the last whole block.
 TEST(ByteJson, EscapesAreFoundAtEveryOffset) {
   const std::pair<std::string, std::string> specials[] = {
       {"\"", R"(\")"},          {"\\", R"(\\)"},
@@ -62,10 +62,10 @@ TEST(ByteJson, EscapesAreFoundAtEveryOffset) {
       {"\x1f", R"(\u001f)"},    {"\x80", R"(\udc80)"},
       {"\xC3\xA9", "\xC3\xA9"}, {"\x7f", "\x7f"}};
   for (const auto& [raw, escaped] : specials) {
-    for (std::size_t at = 0; at < 19; ++at) {
-      std::string text = std::string(at, 'a') + raw + std::string(19 - at, 'b');
+    for (std::size_t at = 0; at < 40; ++at) {
+      std::string text = std::string(at, 'a') + raw + std::string(40 - at, 'b');
       std::string expected =
-          "\"" + std::string(at, 'a') + escaped + std::string(19 - at, 'b') + "\"";
+          "\"" + std::string(at, 'a') + escaped + std::string(40 - at, 'b') + "\"";
       EXPECT_EQ(DumpByteJson(Json(text)), expected) << at;
       auto back = ParseByteJson(expected);
       ASSERT_TRUE(back.ok()) << back.error().message;
@@ -73,7 +73,7 @@ TEST(ByteJson, EscapesAreFoundAtEveryOffset) {
     }
   }
   // A raw control character or an unclosed string is refused wherever it stands.
-  for (std::size_t at = 0; at < 19; ++at) {
+  for (std::size_t at = 0; at < 40; ++at) {
     EXPECT_FALSE(ParseByteJson("\"" + std::string(at, 'a') + "\x01\"").ok()) << at;
     EXPECT_FALSE(ParseByteJson("\"" + std::string(at, 'a')).ok()) << at;
   }

@@ -77,6 +77,18 @@ for entry in "${google[@]}"; do
     /^name,/ { found = 1 }' <<<"$output")
 done
 
+# The UI's benchmarks (Node and Chromium) print "FIGURE <group>|<text>" lines.
+echo "=== user interface" >&2
+if ui=$(PELLORY_TEST_HOST_BIN=$build/tests/pellory-test-host "$root/frontend/bench/run.sh"); then
+  :
+else
+  failed=1
+  rows+=("user interface|FAILED (see above)")
+fi
+while IFS= read -r line; do
+  [[ $line == FIGURE\ * ]] && rows+=("UI: ${line#FIGURE }")
+done <<<"$ui"
+
 echo
 echo "| Benchmark | Figure |"
 echo "|---|---|"

@@ -7,6 +7,7 @@
 import { bench, describe } from 'vitest';
 import { initI18n } from '../src/i18n/index.ts';
 import { shopCompletion } from '../src/console/completion/testing/fixture.ts';
+import { printFigures } from './figure.ts';
 
 const earlier = Array.from({ length: 40 }, (_, i) => `SELECT id, name FROM users WHERE id = ${i};`).join('\n');
 const statement = `WITH recent AS (
@@ -55,7 +56,7 @@ for (let i = 0; i < 200; i += 1) {
 wall.sort((a, b) => a - b);
 cpu.sort((a, b) => a - b);
 const line = (label: string, list: number[]) => `${label} p50 ${percentile(list, 50).toFixed(1)} ms, p95 ${percentile(list, 95).toFixed(1)} ms`;
-console.log(`completion: cold first analysis ${coldMs.toFixed(0)} ms; warm request ${line('wall', wall)}; ${line('cpu', cpu)} (${text.length} chars)`);
+printFigures('completion (Node)', `cold first analysis ${coldMs.toFixed(0)} ms; warm request ${line('wall', wall)}; ${line('cpu', cpu)} (${text.length} chars)`);
 
 describe('completion at "r." inside a 3-join statement after 40 other statements', () => {
   bench('analysis only', () => {

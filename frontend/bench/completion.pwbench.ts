@@ -9,6 +9,7 @@ import type { ConnectionConfig } from '../src/bridge/records.ts';
 import { newConnectionDraft } from '../src/shell/connections/connectionRecord.ts';
 import { server, test } from '../e2e/backend.ts';
 import { openApp } from '../e2e/pageApi.ts';
+import { printFigures } from './figure.ts';
 
 const REQUESTS = 60;
 
@@ -93,8 +94,9 @@ test('completion timings', async ({ page, backend }) => {
   // The first request also fetches the column lists; the rest find them cached.
   const [first, ...warm] = await measures(page, 'pellory:completion');
   const fmt = (ms: number) => `${ms.toFixed(1)} ms`;
-  console.log(
-    `completion in Chromium: worker warm-up ${fmt(warmUp!)}; first request (metadata fetched) ${fmt(first!)}; ` +
+  printFigures(
+    'completion (Chromium)',
+    `worker warm-up ${fmt(warmUp!)}; first request (metadata fetched) ${fmt(first!)}; ` +
       `warm requests p50 ${fmt(percentile(warm, 50))}, p95 ${fmt(percentile(warm, 95))} (${warm.length} requests)`,
   );
 });

@@ -10,6 +10,7 @@ import { newConnectionDraft } from '../src/shell/connections/connectionRecord.ts
 import { server, test } from '../e2e/backend.ts';
 import { openApp } from '../e2e/pageApi.ts';
 import { consoleScript } from './consoleScript.ts';
+import { printFigures } from './figure.ts';
 
 const KEYSTROKES = 150;
 const RUNS = 7;
@@ -160,5 +161,5 @@ test('console timings', async ({ page, backend }) => {
     `run markers on the 10,000-line script: whole script ${fmt(firstMarkers)}, after typing p50 ${fmt(percentile(typedMarkers, 50))} (${typedMarkers.length} recomputations for ${KEYSTROKES} keys)`,
     `10,000 rows × 12 columns: Mod+Enter to painted status p50 ${fmt(percentile(consoleRuns, 50))} (min ${fmt(Math.min(...consoleRuns))}); bare ExecuteQuery p50 ${fmt(percentile(bare, 50))} (min ${fmt(Math.min(...bare))})`,
   ];
-  console.log(report.join('\n'));
+  printFigures('console (Chromium)', ...report);
 });

@@ -5,6 +5,7 @@
 import { bench, describe } from 'vitest';
 import type { ConnectionConfig } from '../src/bridge/records.ts';
 import { searchConnections, searchWorkspace, type WorkspaceSearchInput } from '../src/palette/searchResults.ts';
+import { printFigures } from './figure.ts';
 
 const words = ['orders', 'users', 'billing', 'audit', 'catalog', 'events', 'reports', 'shop', 'crm', 'logs'];
 const connections: ConnectionConfig[] = Array.from({ length: 50 }, (_, c) => ({
@@ -67,8 +68,8 @@ function measure(run: (query: string) => unknown): string {
   return `${line('wall', wall)}; ${line('cpu', cpu)}`;
 }
 
-console.log(`palette, workspace search: ${measure((query) => searchWorkspace({ ...input, query }))}`);
-console.log(`palette, no-project search: ${measure((query) => searchConnections({ query, connections, cachedDatabases }))}`);
+printFigures('palette', `workspace search: ${measure((query) => searchWorkspace({ ...input, query }))}`);
+printFigures('palette', `no-project search: ${measure((query) => searchConnections({ query, connections, cachedDatabases }))}`);
 
 describe('search palette over 50 connections × 200 databases and 5,000 tables', () => {
   bench('workspace search, "ord"', () => {

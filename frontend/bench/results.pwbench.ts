@@ -11,6 +11,7 @@ import { test } from '../e2e/backend.ts';
 import { openProject, openTableTab, projectId } from '../e2e/tableTabSupport.ts';
 import { runSql, testDatabase as database, uniqueName } from '../e2e/workspaceSupport.ts';
 import { COLUMNS } from './grid/columns.ts';
+import { printFigures } from './figure.ts';
 
 const RUNS = 10;
 const ROWS = 10_000;
@@ -342,5 +343,5 @@ test('results grid timings', async ({ page, backend, context }) => {
   const cdp = await context.newCDPSession(page);
   await openProject(page, backend.url);
   const report = [...(await consoleFigures(page, cdp)), ...(await copyInsertFigures(page))];
-  console.log(report.join('\n'));
+  printFigures('results (Chromium)', ...report);
 });

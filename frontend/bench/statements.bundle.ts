@@ -6,6 +6,7 @@
 
 import { splitStatements, statementAtCaret, statementToRun } from '../src/console/statements/index.ts';
 import { buildScript, editedCopies } from './statementsScript.ts';
+import { printFigures } from './figure.ts';
 
 const script = buildScript(10_000);
 const edited = editedCopies(script);
@@ -14,7 +15,7 @@ function time(name: string, f: (text: string) => void) {
   const runs: number[] = [];
   for (let i = 0; i < 30; i++) { const text = edited(); const t0 = performance.now(); f(text); runs.push(performance.now() - t0); }
   runs.sort((a, b) => a - b);
-  console.log(`${name}: p50 ${runs[15]!.toFixed(1)} ms, p95 ${runs[28]!.toFixed(1)} ms (${(script.length / 1e6 / (runs[15]! / 1000)).toFixed(0)} MB/s at p50)`);
+  printFigures('statements (bundled, Node)', `${name}: p50 ${runs[15]!.toFixed(1)} ms, p95 ${runs[28]!.toFixed(1)} ms (${(script.length / 1e6 / (runs[15]! / 1000)).toFixed(0)} MB/s at p50)`);
 }
 time('splitStatements (soft starts)', (t) => splitStatements(t));
 time('splitStatements (hard only)', (t) => splitStatements(t, false));

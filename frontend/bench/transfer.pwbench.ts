@@ -9,6 +9,7 @@ import { expect, test } from '../e2e/backend.ts';
 import { openProject, projectId } from '../e2e/tableTabSupport.ts';
 import { answerPath, closeDialog, runClient } from '../e2e/transferSupport.ts';
 import { runSql, testDatabase as database, uniqueName } from '../e2e/workspaceSupport.ts';
+import { printFigures } from './figure.ts';
 
 const ROWS = 200_000;
 const RUNS = 1;
@@ -53,10 +54,12 @@ test('import timings', async ({ page, backend }) => {
       expect(Number(count[0]?.[0])).toBe(ROWS);
     }
     const best = (values: number[]) => Math.min(...values);
-    console.log(`import of ${ROWS.toLocaleString('en')} rows, best of ${RUNS}:`);
-    console.log(`  through the UI (batches of 50): ${best(ui)} ms   runs: ${ui.join(', ')}`);
-    console.log(`  ImportDatabaseSQL, one call:    ${best(direct).toFixed(0)} ms   runs: ${direct.map((ms) => ms.toFixed(0)).join(', ')}`);
-    console.log(`  UI share: ${(best(ui) - best(direct)).toFixed(0)} ms (${(((best(ui) - best(direct)) / best(direct)) * 100).toFixed(1)} %)`);
+    printFigures(
+      `import of ${ROWS.toLocaleString('en')} rows, best of ${RUNS}`,
+      `through the UI (batches of 50): ${best(ui)} ms; runs: ${ui.join(', ')}`,
+      `ImportDatabaseSQL, one call: ${best(direct).toFixed(0)} ms; runs: ${direct.map((ms) => ms.toFixed(0)).join(', ')}`,
+      `UI share: ${(best(ui) - best(direct)).toFixed(0)} ms (${(((best(ui) - best(direct)) / best(direct)) * 100).toFixed(1)} %)`,
+    );
   } finally {
     await runSql(page, [`DROP DATABASE IF EXISTS \`${source}\``, `DROP TABLE IF EXISTS \`${database()}\`.\`${table}\``]);
     rmSync(folder, { recursive: true, force: true });

@@ -7,6 +7,7 @@ import { newConnectionDraft } from '../../src/shell/connections/connectionRecord
 import { server, startBackend, requireEnv } from '../../e2e/backend.ts';
 import { openApp } from '../../e2e/pageApi.ts';
 import { COLUMNS } from './columns.ts';
+import { printFigures } from '../figure.ts';
 
 // The twelve again under numbered names, to fifty columns.
 const WIDE = Array.from({ length: 50 }, (_, index) => COLUMNS[index % COLUMNS.length]!.replace(/ AS (\w+)$/, ` AS $1_${index}`));
@@ -34,7 +35,7 @@ test(`grid paint per scroll frame at ${scale}x, ${columns.length} columns`, asyn
       ({ sql }) => (window as unknown as { __gridHarness: { bench(sql: string, frames: number): Promise<unknown> } }).__gridHarness.bench(sql, 600),
       { sql },
     );
-    console.log(`grid paint (ms per frame, viewport 1280x720, dpr ${await page.evaluate(() => devicePixelRatio)}, ${columns.length} columns):`, JSON.stringify(report));
+    printFigures('grid paint', `ms per frame, viewport 1280x720, dpr ${await page.evaluate(() => devicePixelRatio)}, ${columns.length} columns: ${JSON.stringify(report)}`);
   } finally {
     await backend.stop();
   }

@@ -143,6 +143,7 @@ void HttpSession::OnRead(beast::error_code ec, std::size_t) {
     case AuthDecision::kForbid:
       return Respond(TextResponse(request, http::status::forbidden, "Forbidden\n"), false);
     case AuthDecision::kTradeToken: {
+      TraceStartup("session requested");
       auto session = auth.TradeToken(PresentedToken(request));
       if (!session) {
         return Respond(TextResponse(request, http::status::forbidden, "Forbidden\n"), false);

@@ -25,6 +25,7 @@ namespace pellory {
 struct NativeWindow::State {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  GtkCssProvider* window_css = nullptr;  // owned: the window's own background
   PageHub* hub = nullptr;
   bool shown = false;
   bool maximised = false;
@@ -77,6 +78,22 @@ void OnMainLoop(std::function<void()> work) {
 
 GdkRGBA ToGdk(double r, double g, double b, double a) {
   return GdkRGBA{r / 255, g / 255, b / 255, a / 255};
+}
+
+// The window shows before the page's first frame: the window itself (which X paints the moment
+// it maps) and the view both take the page's background, so a dark theme never flashes light.
+void PaintBackground(NativeWindow::State& s, const GdkRGBA& colour) {
+  webkit_web_view_set_background_color(s.view, &colour);
+  if (s.window_css == nullptr) {
+    s.window_css = gtk_css_provider_new();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(s.window),
+                                   GTK_STYLE_PROVIDER(s.window_css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  }
+  gchar* text = gdk_rgba_to_string(&colour);
+  std::string css = fmt::format("window {{ background-color: {}; }}", text);
+  g_free(text);
+  gtk_css_provider_load_from_data(s.window_css, css.c_str(), -1, nullptr);
 }
 
 void ApplyFilters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
@@ -215,6 +232,7 @@ NativeWindow::NativeWindow() : state_(std::make_unique<State>()) {}
 
 NativeWindow::~NativeWindow() {
   if (state_->window) gtk_widget_destroy(state_->window);
+  if (state_->window_css) g_object_unref(state_->window_css);
 }
 
 void NativeWindow::Prepare(boot::Rgba background) {
@@ -233,7 +251,7 @@ void NativeWindow::Prepare(boot::Rgba background) {
 
   s.view = MakeWebView();
   GdkRGBA colour = ToGdk(background[0], background[1], background[2], background[3]);
-  webkit_web_view_set_background_color(s.view, &colour);
+  PaintBackground(s, colour);
   gtk_drag_dest_unset(GTK_WIDGET(s.view));  // no file drop onto the page
   // The page brings its own context menus.
   g_signal_connect(s.view, "context-menu",
@@ -378,7 +396,7 @@ Status NativeWindow::SetBackgroundColour(const CallContext& ctx,
                                          const std::array<double, 4>& rgba) {
   return AsStatus(OnWindow(ctx, [rgba](State& s, const Answer& answer) {
     GdkRGBA colour = ToGdk(rgba[0], rgba[1], rgba[2], rgba[3]);
-    webkit_web_view_set_background_color(s.view, &colour);
+    PaintBackground(s, colour);
     answer(Json(nullptr));
   }));
 }

@@ -81,7 +81,7 @@ check_clean_exit() {
   case $how in
     close)
       # The page's own close button, top right of the frameless window.
-      eval "$(xdotool search --name '^Pellory$' getwindowgeometry --shell)"
+      eval "$(xdotool search --onlyvisible --name '^Pellory$' getwindowgeometry --shell)"
       xdotool mousemove $((X + WIDTH - 16)) $((Y + 12)) click 1
       ;;
     sigterm) kill -TERM "$app_pid" ;;
@@ -107,7 +107,19 @@ check_clean_exit() {
 sleep 1
 check_clean_exit close
 
+# A stored dark theme: the window is dark from the moment it shows, before the page has drawn.
+mkdir -m 700 "$work/data-second"
+sqlite3 "$work/data-second/pellory.db" \
+  "CREATE TABLE app_state (key TEXT PRIMARY KEY, value_json TEXT NOT NULL);
+   INSERT INTO app_state VALUES ('window-appearance.json', '\"dark\"'),
+                                ('editor_settings.json', '{\"themeMode\":\"dark\"}');"
 start_app second
 wait_for_line "window: shown"
+import -window root "$work/shown.png"
+eval "$(xdotool search --onlyvisible --name '^Pellory$' getwindowgeometry --shell)"
+brightness=$(convert "$work/shown.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" -colorspace Gray \
+  -format "%[fx:int(100*mean)]" info:)
+((brightness < 35)) || fail "the dark-theme window showed light (brightness $brightness%)"
+echo "ok - a dark theme shows dark from the first frame (brightness $brightness%)"
 sleep 1
 check_clean_exit sigterm

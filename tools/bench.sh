@@ -27,6 +27,7 @@ custom=(
 # needs a display of its own; the Chromium start serves the built UI folder.
 commands=(
   "native start|xvfb-run -a -s '-screen 0 1600x1000x24' '$build/bench/pellory_bench_native_start' '$build/pellory' 10"
+  "native memory|xvfb-run -a -s '-screen 0 1600x1000x24' '$root/bench/native_memory.sh' '$build'"
   "UI start|node '$root/bench/ui_startup.mjs' --bin '$build/pellory' --dist '$root/frontend/dist' --runs 10 --figures"
 )
 google=(

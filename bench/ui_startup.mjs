@@ -1,4 +1,5 @@
-// Usage: node bench/ui_startup.mjs [--bin build/pellory] [--dist frontend/dist] [--runs 10]  (UI start-up time and initial bundle size)
+// Usage: node bench/ui_startup.mjs [--bin build/pellory] [--dist frontend/dist] [--runs 10] [--figures]
+//   (UI start-up time and initial bundle size; --figures prints one figure a line for tools/bench.sh)
 //
 // Starts the backend in browser mode with a fresh data directory per run, serving the UI from
 // --dist, opens it in Debian's Chromium and reports the time from navigation start to the first
@@ -136,6 +137,16 @@ async function main() {
     firstContentfulPaintMs: rounded(firstContentfulPaint),
     initialJs: (({ files, raw, gzip }) => ({ files, rawBytes: raw, gzipBytes: gzip }))(bundleSize(loadedBeforePaint)),
   };
+  if (process.argv.includes('--figures')) {
+    const line = (label, spread) =>
+      spread && console.log(`${label}: median ${spread.median} ms (min ${spread.min}, max ${spread.max}; ${runs} runs)`);
+    line('Chromium first paint of the main view', report.mainViewPaintedMs);
+    line('Chromium first contentful paint', report.firstContentfulPaintMs);
+    line('Chromium window-shown mark', report.windowShownMs);
+    const { files, rawBytes, gzipBytes } = report.initialJs;
+    console.log(`JavaScript before the first paint: ${files.length} files, ${(rawBytes / 1024).toFixed(0)} KiB (${(gzipBytes / 1024).toFixed(0)} KiB gzip)`);
+    return;
+  }
   console.log(JSON.stringify(report, null, 2));
 }
 

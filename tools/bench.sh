@@ -23,6 +23,13 @@ custom=(
   "dump and import:tests/transfer/pellory_bench_dump"
   "result export:tests/transfer/pellory_bench_result_export"
 )
+# Benchmarks run as commands (same output rule as the custom ones). The native window start
+# needs a display of its own; the Chromium start serves the built UI folder.
+commands=(
+  "native start|xvfb-run -a -s '-screen 0 1600x1000x24' '$build/bench/pellory_bench_native_start' '$build/pellory' 10"
+  "native memory|xvfb-run -a -s '-screen 0 1600x1000x24' '$root/bench/native_memory.sh' '$build'"
+  "UI start|node '$root/bench/ui_startup.mjs' --bin '$build/pellory' --dist '$root/frontend/dist' --runs 10 --figures"
+)
 google=(
   "SQL text:tests/sqltext/pellory_bench_sql_text"
   "store:bench/pellory_bench_storage"
@@ -46,6 +53,19 @@ for entry in "${custom[@]}"; do
   binary="$build/${entry#*:}"
   run_one "$label" "$binary" || continue
   if ! output=$("$binary"); then
+    failed=1
+    rows+=("$label|FAILED")
+    continue
+  fi
+  while IFS= read -r line; do
+    [[ -n $line ]] && rows+=("$label|$line")
+  done <<<"$output"
+done
+
+for entry in "${commands[@]}"; do
+  label=${entry%%|*}
+  echo "=== $label" >&2
+  if ! output=$(bash -c "${entry#*|}"); then
     failed=1
     rows+=("$label|FAILED")
     continue

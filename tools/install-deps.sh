@@ -12,7 +12,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   # throwaway servers and browser tests
   mariadb-server mariadb-client openssh-server openssh-client chromium
-  xvfb xauth x11-utils imagemagick procps sqlite3 tzdata curl
+  xvfb xauth x11-utils xdotool imagemagick procps sqlite3 tzdata curl
 )
 
 missing=()

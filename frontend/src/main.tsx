@@ -20,7 +20,7 @@ import { App } from './shell/App.tsx';
 import './results/register.ts';
 import './console/completion/register.ts';
 import { selectionStores } from './results/selection/selectionStore.ts';
-import { MAIN_VIEW_PAINTED_MARK } from './shell/startupMarks.ts';
+import { markMainViewPainted } from './shell/afterStart.ts';
 import { installWindowDrag } from './shell/windowDrag.ts';
 import { addSqlToHistory } from './shell/history/sqlHistory.ts';
 import { tablesStores } from './shell/workspace/projectStores.ts';
@@ -76,7 +76,7 @@ function MainView() {
     void showWindowOnce(state);
     requestAnimationFrame(() => {
       // The frame after this callback is the first that shows the main view.
-      setTimeout(() => performance.mark(MAIN_VIEW_PAINTED_MARK), 0);
+      setTimeout(markMainViewPainted, 0);
     });
   }, []);
   return (

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,8 @@
 #include "host/server.h"
 #include "util/json_text.h"
 #include "util/log.h"
+#include "util/session_bus.h"
+#include "util/startup_trace.h"
 
 namespace pellory {
 namespace {
@@ -36,7 +39,8 @@ bool HasDisplay() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
-// Blocks SIGINT/SIGTERM in every thread started after this call, so one thread can wait for them.
+// Blocks SIGINT/SIGTERM in this thread and every thread started after this call, so one thread
+// can wait for them.
 sigset_t BlockStopSignals() {
   sigset_t signals;
   sigemptyset(&signals);
@@ -82,6 +86,7 @@ class ExitDeadline {
 }  // namespace
 
 int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
+  TraceStartup("entry");
   auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!options) {
     std::cerr << options.error().message << "\n" << UsageText();
@@ -92,20 +97,35 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
     return 0;
   }
 
+  // Both change state that threads inherit or read, so they come before the first thread.
+  PreventSessionBusAutolaunch();
+  sigset_t stop_signals = BlockStopSignals();
+
   // Declared first so that it is destroyed last: it bounds the whole shutdown below.
   std::optional<ExitDeadline> exit_deadline;
-  auto services = BuildServices();
+  // The data directory and the store are made on their own thread while the toolkit starts
+  // and the web view launches its processes: neither waits for the other.
+  auto building = std::async(std::launch::async, [] {
+    auto built = BuildServices();
+    TraceStartup("services ready");
+    return built;
+  });
   bool native =
       !options->list_methods && !options->browser && HasDisplay() && NativeWindow::InitToolkit();
   std::unique_ptr<HostShell> shell;
   NativeWindow* window = nullptr;
   if (native) {
+    TraceStartup("toolkit ready");
+    // The main loop takes SIGINT/SIGTERM through its own handlers.
+    pthread_sigmask(SIG_UNBLOCK, &stop_signals, nullptr);
     auto made = std::make_unique<NativeWindow>();
     window = made.get();
+    window->Prepare(boot::WindowBackgroundColour());
     shell = std::move(made);
   } else {
     shell = std::make_unique<BrowserShell>();
   }
+  auto services = building.get();
   HostService host(*shell);
   MethodTable methods;
   RegisterServices(methods, *services);
@@ -116,21 +136,19 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
     return 0;
   }
 
-  boot::Rgba background = boot::WindowBackgroundColour();
-  sigset_t stop_signals{};
-  if (!native) stop_signals = BlockStopSignals();
-
   Server server(methods);
   if (Status started = server.Start(options->port); !started) {
     LogLine(started.error().message);
     return 1;
   }
+  TraceStartup("server listening");
   services->relay.Attach(&server.hub());
+
+  if (native) window->Load(server.PageUrl(), server.hub());
   services->update.ServiceStartup();
   BackgroundTasks tasks(server.hub(), services->events);
 
   if (native) {
-    window->Create(server.PageUrl(), background, server.hub());
     window->Run();
   } else {
     // The address on a line of its own: scripts and tests read it from here.

@@ -12,8 +12,7 @@
 #include <fmt/format.h>
 
 #include "util/platform.h"
-
-extern char** environ;
+#include "util/session_bus.h"
 
 namespace pellory {
 namespace {
@@ -108,8 +107,9 @@ Status OpenUrlInBrowser(const std::string& url) {
   // argv, not a command line: the address is never read by a shell.
   std::vector<char*> argv = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()),
                              nullptr};
+  std::vector<char*> env = LaunchEnvironment();
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) {
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), env.data()) != 0) {
     return Error{"no program to open the address with (xdg-open is missing)"};
   }
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();  // reap without blocking the caller

@@ -8,6 +8,7 @@
 #include "host/embedded_assets.h"
 #include "host/page_policy.h"
 #include "host/websocket_session.h"
+#include "util/startup_trace.h"
 
 namespace pellory {
 
@@ -142,6 +143,7 @@ void HttpSession::OnRead(beast::error_code ec, std::size_t) {
     case AuthDecision::kForbid:
       return Respond(TextResponse(request, http::status::forbidden, "Forbidden\n"), false);
     case AuthDecision::kTradeToken: {
+      TraceStartup("session requested");
       auto session = auth.TradeToken(PresentedToken(request));
       if (!session) {
         return Respond(TextResponse(request, http::status::forbidden, "Forbidden\n"), false);
@@ -160,6 +162,7 @@ void HttpSession::OnRead(beast::error_code ec, std::size_t) {
       if (target.substr(0, target.find('?')) != "/bridge") {
         return Respond(TextResponse(request, http::status::not_found, "Not found\n"), false);
       }
+      TraceStartup("bridge opened");
       stream_.expires_never();
       auto ws = std::make_shared<WebSocketSession>(std::move(stream_), context_.methods,
                                                    context_.tasks, context_.hub);
@@ -172,6 +175,7 @@ void HttpSession::OnRead(beast::error_code ec, std::size_t) {
 
   std::string_view target = request.target();
   std::string_view path = target.substr(0, target.find('?'));
+  if (path == "/") TraceStartup("page requested");
   static const std::optional<std::string> asset_folder = AssetFolderFromEnvironment();
   if (asset_folder) {
     std::optional<std::string> bytes = ReadAssetFromFolder(*asset_folder, path);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "util/startup_trace.h"
+
 namespace pellory {
 namespace {
 
@@ -42,7 +44,10 @@ void MessageRouter::Route(std::string_view text) {
     return RefuseMessage(UsableId(message), "message type must be a text");
   }
   const std::string type = type_it->get<std::string>();
-  if (type == "call") return bridge_->HandleCall(std::move(message));
+  if (type == "call") {
+    TraceStartup("first bridge call");
+    return bridge_->HandleCall(std::move(message));
+  }
   if (type == "cancel") return bridge_->HandleCancel(message);
   RefuseMessage(UsableId(message), "unknown message type: " + type);
 }

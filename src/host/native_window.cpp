@@ -2,12 +2,15 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -15,12 +18,14 @@
 #include <fmt/format.h>
 
 #include "util/log.h"
+#include "util/startup_trace.h"
 
 namespace pellory {
 
 struct NativeWindow::State {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  GtkCssProvider* window_css = nullptr;  // owned: the window's own background
   PageHub* hub = nullptr;
   bool shown = false;
   bool maximised = false;
@@ -40,6 +45,7 @@ namespace {
 constexpr int kWidth = 1360;
 constexpr int kHeight = 860;
 constexpr int kMinHeight = 680;
+constexpr guint kWebMemoryLimitMb = 512;
 
 // Nothing may leave a GLib callback by exception: it would end the process. A failure is logged
 // and the loop goes on.
@@ -72,6 +78,22 @@ void OnMainLoop(std::function<void()> work) {
 
 GdkRGBA ToGdk(double r, double g, double b, double a) {
   return GdkRGBA{r / 255, g / 255, b / 255, a / 255};
+}
+
+// The window shows before the page's first frame: the window itself (which X paints the moment
+// it maps) and the view both take the page's background, so a dark theme never flashes light.
+void PaintBackground(NativeWindow::State& s, const GdkRGBA& colour) {
+  webkit_web_view_set_background_color(s.view, &colour);
+  if (s.window_css == nullptr) {
+    s.window_css = gtk_css_provider_new();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(s.window),
+                                   GTK_STYLE_PROVIDER(s.window_css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  }
+  gchar* text = gdk_rgba_to_string(&colour);
+  std::string css = fmt::format("window {{ background-color: {}; }}", text);
+  g_free(text);
+  gtk_css_provider_load_from_data(s.window_css, css.c_str(), -1, nullptr);
 }
 
 void ApplyFilters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
@@ -114,6 +136,7 @@ std::string RunFileDialog(GtkWindow* parent, bool save, const FileDialogOptions&
 
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   auto* state = static_cast<NativeWindow::State*>(data);
+  if (state->hub == nullptr) return FALSE;  // not loaded yet: no page to tell
   Guarded("window state event", [&] {
     bool maximised = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
     if (maximised != state->maximised) {
@@ -130,6 +153,7 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
 
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   auto* state = static_cast<NativeWindow::State*>(data);
+  if (state->hub == nullptr) return FALSE;
   if (event->width != state->width || event->height != state->height) {
     state->width = event->width;
     state->height = event->height;
@@ -138,8 +162,63 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   return FALSE;
 }
 
+// GPU rendering needs a DRM render node we may open. Without one, GL is drawn by the CPU, and
+// the compositor then costs start time and memory (a whole GL stack in the web process) while
+// buying nothing: the page is a flat UI whose grid draws into its own canvas.
+bool HasGpuRendering() {
+  const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (software && *software && std::strcmp(software, "0") != 0) return false;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    if (entry.path().filename().string().starts_with("renderD") &&
+        ::access(entry.path().c_str(), R_OK | W_OK) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// One page from our own loopback server, loaded once: WebKit's caches and history are dead
+// weight here, so the settings trade them away for memory.
+WebKitWebView* MakeWebView() {
+  // The web process releases caches once it passes a third of this (WebKit's default
+  // conservative threshold) and collects harder at half; the kill threshold stays off.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, kWebMemoryLimitMb);
+  webkit_website_data_manager_set_memory_pressure_settings(pressure);  // network process
+  WebKitWebContext* context = WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
+  // No memory cache, no back/forward cache: every file is fetched once from 127.0.0.1.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  g_signal_connect(
+      context, "initialize-web-extensions",
+      G_CALLBACK(+[](WebKitWebContext*, gpointer) { TraceStartup("web process launching"); }),
+      nullptr);
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
+  g_object_unref(context);  // the view keeps it
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_enable_page_cache(settings, FALSE);
+  webkit_settings_set_enable_webgl(settings, FALSE);  // nothing of ours uses it
+  if (!HasGpuRendering()) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
+  return view;
+}
+
+// The view draws only once the window shows; the first draw is the start benchmark's last stage.
+gboolean OnFirstDraw(GtkWidget* widget, cairo_t*, gpointer) {
+  TraceStartup("first frame drawn");
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnFirstDraw), nullptr);
+  return FALSE;
+}
+
 gboolean QuitOnSignal(gpointer) {
-  gtk_main_quit();
+  if (gtk_main_level() > 0) gtk_main_quit();
   return G_SOURCE_REMOVE;
 }
 
@@ -153,11 +232,11 @@ NativeWindow::NativeWindow() : state_(std::make_unique<State>()) {}
 
 NativeWindow::~NativeWindow() {
   if (state_->window) gtk_widget_destroy(state_->window);
+  if (state_->window_css) g_object_unref(state_->window_css);
 }
 
-void NativeWindow::Create(const std::string& url, boot::Rgba background, PageHub& hub) {
+void NativeWindow::Prepare(boot::Rgba background) {
   State& s = *state_;
-  s.hub = &hub;
   s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(s.window);
   gtk_window_set_title(window, "Pellory");
@@ -170,33 +249,44 @@ void NativeWindow::Create(const std::string& url, boot::Rgba background, PageHub
   gtk_window_set_decorated(window, FALSE);  // the page draws its own title bar
   gtk_window_set_resizable(window, TRUE);
 
-  s.view = WEBKIT_WEB_VIEW(webkit_web_view_new());
-  WebKitSettings* settings = webkit_web_view_get_settings(s.view);
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
-  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  s.view = MakeWebView();
   GdkRGBA colour = ToGdk(background[0], background[1], background[2], background[3]);
-  webkit_web_view_set_background_color(s.view, &colour);
+  PaintBackground(s, colour);
   gtk_drag_dest_unset(GTK_WIDGET(s.view));  // no file drop onto the page
   // The page brings its own context menus.
   g_signal_connect(s.view, "context-menu",
                    G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
                                   WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
                    nullptr);
+  g_signal_connect(s.view, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+                     if (event == WEBKIT_LOAD_COMMITTED) TraceStartup("page committed");
+                     if (event == WEBKIT_LOAD_FINISHED) TraceStartup("page loaded");
+                   }),
+                   nullptr);
+  g_signal_connect_after(s.view, "draw", G_CALLBACK(OnFirstDraw), nullptr);
   gtk_container_add(GTK_CONTAINER(s.window), GTK_WIDGET(s.view));
   gtk_widget_show(GTK_WIDGET(s.view));  // the window itself stays hidden until the page asks
 
   g_signal_connect(s.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                      static_cast<State*>(data)->window = nullptr;
-                     gtk_main_quit();
+                     // Also reached from the destructor, after the loop has already ended.
+                     if (gtk_main_level() > 0) gtk_main_quit();
                    }),
                    &s);
   g_signal_connect(s.window, "window-state-event", G_CALLBACK(OnWindowState), &s);
   g_signal_connect(s.window, "configure-event", G_CALLBACK(OnConfigure), &s);
   g_unix_signal_add(SIGINT, QuitOnSignal, nullptr);
   g_unix_signal_add(SIGTERM, QuitOnSignal, nullptr);
-
-  webkit_web_view_load_uri(s.view, url.c_str());
   s.Trace("created hidden");
+  TraceStartup("web view created");
+}
+
+void NativeWindow::Load(const std::string& url, PageHub& hub) {
+  State& s = *state_;
+  s.hub = &hub;
+  webkit_web_view_load_uri(s.view, url.c_str());
+  TraceStartup("page load requested");
 }
 
 void NativeWindow::Run() {
@@ -251,6 +341,7 @@ void RunWindowOp(NativeWindow::State& s, WindowOp op) {
         s.shown = true;
         gtk_widget_show(s.window);
         s.Trace("shown");
+        TraceStartup("window shown");
       }
       return;
     case WindowOp::kFocus:
@@ -305,7 +396,7 @@ Status NativeWindow::SetBackgroundColour(const CallContext& ctx,
                                          const std::array<double, 4>& rgba) {
   return AsStatus(OnWindow(ctx, [rgba](State& s, const Answer& answer) {
     GdkRGBA colour = ToGdk(rgba[0], rgba[1], rgba[2], rgba[3]);
-    webkit_web_view_set_background_color(s.view, &colour);
+    PaintBackground(s, colour);
     answer(Json(nullptr));
   }));
 }

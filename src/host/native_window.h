@@ -22,8 +22,11 @@ class NativeWindow : public HostShell {
   NativeWindow(const NativeWindow&) = delete;
   NativeWindow& operator=(const NativeWindow&) = delete;
 
-  // Creates the hidden window on `url`; window events go to `hub`.
-  void Create(const std::string& url, boot::Rgba background, PageHub& hub);
+  // Creates the hidden window and its web view in `background`, so the web view's processes
+  // start while the backend is still getting ready.
+  void Prepare(boot::Rgba background);
+  // Loads `url` into the web view; window events go to `hub` from now on.
+  void Load(const std::string& url, PageHub& hub);
   // Runs the main loop until the window closes or SIGINT/SIGTERM arrives.
   void Run();
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The native window under a virtual display: created hidden, shown when the page asks, and what
-# it shows is not blank.
+# it shows is not blank; it ends cleanly when its window is closed and on SIGTERM.
 #   native_window_smoke.sh PELLORY_BINARY
 set -euo pipefail
 binary=$1
@@ -25,18 +25,25 @@ map_state() {
   xwininfo -name Pellory 2>/dev/null | sed -n 's/^ *Map State: //p'  || true
 }
 
+log="$work/out.log"
 wait_for_line() {
   local pattern=$1 deadline=$((SECONDS + 60))
   while ((SECONDS < deadline)); do
-    grep -q "$pattern" "$work/out.log" 2>/dev/null && return 0
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended early: $(tail -5 "$work/out.log")"
+    grep -q "$pattern" "$log" 2>/dev/null && return 0
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended early: $(tail -5 "$log")"
     sleep 0.1
   done
   fail "timed out waiting for '$pattern'"
 }
 
-PELLORY_DATA_DIR="$work/data" PELLORY_TRACE_WINDOW=1 "$binary" > "$work/out.log" 2>&1 &
-app_pid=$!
+# Starts the program on its own data directory, with its output in $log.
+start_app() {
+  log="$work/$1.log"
+  PELLORY_DATA_DIR="$work/data-$1" PELLORY_TRACE_WINDOW=1 "$binary" > "$log" 2>&1 &
+  app_pid=$!
+}
+
+start_app first
 
 wait_for_line "window: created hidden"
 state=$(map_state)
@@ -64,3 +71,55 @@ done
 ((colours >= 8)) || fail "screenshot looks blank ($colours colours)"
 echo "ok - screenshot shows the page ($colours colours)"
 cp "$work/shot.png" "${PELLORY_SCREENSHOT_DIR:-$work}/native-window.png" 2>/dev/null || true
+
+# Ends the running program (its window shown) the given way and checks that it ended cleanly:
+# status 0, no critical warning, none of the web view's processes left behind.
+check_clean_exit() {
+  local how=$1 children status=0
+  children=$(pgrep -P "$app_pid" || true)
+  [[ -n $children ]] || fail "$how: the web view started no processes"
+  case $how in
+    close)
+      # The page's own close button, top right of the frameless window.
+      eval "$(xdotool search --onlyvisible --name '^Pellory$' getwindowgeometry --shell)"
+      xdotool mousemove $((X + WIDTH - 16)) $((Y + 12)) click 1
+      ;;
+    sigterm) kill -TERM "$app_pid" ;;
+  esac
+  for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null && fail "$how: the program is still running after 10 s"
+  wait "$app_pid" || status=$?
+  app_pid=""
+  ((status == 0)) || fail "$how: exit status $status"
+  ! grep -n "CRITICAL" "$log" || fail "$how: critical warnings on standard error"
+  sleep 0.5
+  local left=()
+  for child in $children; do
+    # A zombie is gone: it only waits for init to reap it.
+    [[ $(cat "/proc/$child/comm" 2>/dev/null) == WebKit* &&
+      $(awk '{print $3}' "/proc/$child/stat" 2>/dev/null) != Z ]] && left+=("$child")
+  done
+  ((${#left[@]} == 0)) || { kill -9 "${left[@]}" 2>/dev/null; fail "$how: processes left behind: ${left[*]}"; }
+  echo "ok - ends cleanly on $how"
+}
+
+# The page has mounted its window buttons once the main view is painted; give it a moment.
+sleep 1
+check_clean_exit close
+
+# A stored dark theme: the window is dark from the moment it shows, before the page has drawn.
+mkdir -m 700 "$work/data-second"
+sqlite3 "$work/data-second/pellory.db" \
+  "CREATE TABLE app_state (key TEXT PRIMARY KEY, value_json TEXT NOT NULL);
+   INSERT INTO app_state VALUES ('window-appearance.json', '\"dark\"'),
+                                ('editor_settings.json', '{\"themeMode\":\"dark\"}');"
+start_app second
+wait_for_line "window: shown"
+import -window root "$work/shown.png"
+eval "$(xdotool search --onlyvisible --name '^Pellory$' getwindowgeometry --shell)"
+brightness=$(convert "$work/shown.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" -colorspace Gray \
+  -format "%[fx:int(100*mean)]" info:)
+((brightness < 35)) || fail "the dark-theme window showed light (brightness $brightness%)"
+echo "ok - a dark theme shows dark from the first frame (brightness $brightness%)"
+sleep 1
+check_clean_exit sigterm

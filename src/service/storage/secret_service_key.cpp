@@ -1,17 +1,16 @@
 #include "service/storage/secret_service_key.h"
 
 #include <libsecret/secret.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <stop_token>
 #include <thread>
 
 #include "util/crypto.h"
+#include "util/session_bus.h"
 
 namespace pellory::storage {
 namespace {
@@ -28,18 +27,6 @@ const SecretSchema* KeySchema() {
       {{kAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
   };
   return &schema;
-}
-
-// GDBus would try to autolaunch a bus (and leave a daemon behind) when none is configured, so
-// only a bus the session already has counts.
-bool SessionBusConfigured() {
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address && *address) return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (!runtime || !*runtime) return false;
-  struct stat info {};
-  std::string socket = std::string(runtime) + "/bus";
-  return ::stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
 struct ObjectUnref {

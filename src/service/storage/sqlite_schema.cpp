@@ -2,7 +2,11 @@
 
 namespace pellory::storage {
 
+// One transaction: a new store is made with one commit (one round of fsyncs) instead of one per
+// table, which on a first start was most of the time before the window could show.
 const char* const kSchemaScript = R"sql(
+BEGIN;
+
 CREATE TABLE IF NOT EXISTS connections (
   id TEXT PRIMARY KEY,
   config_json TEXT NOT NULL
@@ -67,6 +71,8 @@ CREATE TABLE IF NOT EXISTS where_filter_history (
 
 CREATE INDEX IF NOT EXISTS idx_where_filter_history_scope
   ON where_filter_history(connection_id, database_name, table_name, used_at DESC);
+
+COMMIT;
 )sql";
 
 }  // namespace pellory::storage

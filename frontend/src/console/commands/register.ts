@@ -6,10 +6,15 @@ import type { ShortcutActionId } from '../../shell/shortcuts/index.ts';
 import { provideEditorCommand } from '../editor/commandSlots.ts';
 import { provideEditorExtension } from '../editor/extensionSlots.ts';
 import '../codeView/register.tsx';
+import { afterMainViewPainted } from '../../shell/afterStart.ts';
 
-void import('./extension.ts')
-  .then(({ consoleCommands, SHORTCUT_COMMANDS }) => {
-    provideEditorExtension('commands', consoleCommands);
-    for (const [actionId, command] of Object.entries(SHORTCUT_COMMANDS)) provideEditorCommand(actionId as ShortcutActionId, command);
-  })
-  .catch((error: unknown) => console.error('Failed to load editor commands', error));
+// The chunk brings the editor core along, which the welcome screen does not need: it loads
+// after the first view is on screen (an editor opened sooner picks the commands up then).
+afterMainViewPainted(() => {
+  void import('./extension.ts')
+    .then(({ consoleCommands, SHORTCUT_COMMANDS }) => {
+      provideEditorExtension('commands', consoleCommands);
+      for (const [actionId, command] of Object.entries(SHORTCUT_COMMANDS)) provideEditorCommand(actionId as ShortcutActionId, command);
+    })
+    .catch((error: unknown) => console.error('Failed to load editor commands', error));
+});

@@ -1,5 +1,5 @@
 // The background syntax check: at most one diagnostic, placed where the parser gave up and
-// kept inside the document. Runs inside the syntax worker; the parser is passed in.
+// kept inside the document. Runs inside the parser worker; the parser is passed in.
 
 export const SYNTAX_CHECK_MAX_LENGTH = 200_000;
 

@@ -75,13 +75,3 @@ export interface CompletionAnalysis {
   autoOpen: boolean;
 }
 
-export interface AnalysisRequest {
-  id: number;
-  sql: string;
-  cursor: number;
-}
-
-export interface AnalysisResponse {
-  id: number;
-  analysis: CompletionAnalysis | null;
-}

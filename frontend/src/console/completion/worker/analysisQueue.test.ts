@@ -1,31 +1,41 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { AnalysisRequest, AnalysisResponse, CompletionAnalysis } from '../analysis/types.ts';
-import { ANALYSIS_TIMEOUT_MS, createAnalysisQueue, type WorkerLike } from './analysisQueue.ts';
+import type { SyntaxDiagnostic } from '../../commands/syntaxCheck.ts';
+import type { CompletionAnalysis } from '../analysis/types.ts';
+import { ANALYSIS_TIMEOUT_MS, createParserQueue, SYNTAX_TIMEOUT_MS, type WorkerLike } from './analysisQueue.ts';
+import type { ParserRequest, ParserResponse } from './parserMessages.ts';
 
 class FakeWorker implements WorkerLike {
-  onmessage: ((event: MessageEvent<AnalysisResponse>) => void) | null = null;
+  onmessage: ((event: MessageEvent<ParserResponse>) => void) | null = null;
   onerror: ((event: unknown) => void) | null = null;
-  sent: AnalysisRequest[] = [];
+  sent: ParserRequest[] = [];
   terminated = false;
-  postMessage(message: AnalysisRequest) {
+  postMessage(message: ParserRequest) {
     this.sent.push(message);
   }
   terminate() {
     this.terminated = true;
   }
   answer(id: number, marker: string) {
-    this.onmessage?.({ data: { id, analysis: { cteNames: [marker] } as unknown as CompletionAnalysis } } as MessageEvent<AnalysisResponse>);
+    this.onmessage?.({ data: { id, analysis: { cteNames: [marker] } as unknown as CompletionAnalysis } } as MessageEvent<ParserResponse>);
+  }
+  answerSyntax(id: number, message: string) {
+    const diagnostics: SyntaxDiagnostic[] = [{ from: 0, to: 1, severity: 'error', message }];
+    this.onmessage?.({ data: { id, diagnostics } } as MessageEvent<ParserResponse>);
+  }
+  /** What was asked, in order: the SQL of completions, "check:<text>" for syntax checks. */
+  asked() {
+    return this.sent.map((sent) => (sent.kind === 'completion' ? sent.sql : `check:${sent.text}`));
   }
 }
 
 function setup() {
   const workers: FakeWorker[] = [];
-  const request = createAnalysisQueue(() => {
+  const queue = createParserQueue(() => {
     const worker = new FakeWorker();
     workers.push(worker);
     return worker;
   });
-  return { workers, request };
+  return { workers, request: queue.analyse, checkSyntax: queue.checkSyntax };
 }
 
 const marker = (analysis: CompletionAnalysis | null) => analysis?.cteNames[0] ?? null;
@@ -42,10 +52,10 @@ describe('analysis queue', () => {
     const first = request(editorA, 'SELECT 1', 8);
     const second = request(editorB, 'SELECT 2', 8);
     expect(workers).toHaveLength(1);
-    expect(workers[0]!.sent.map((sent) => sent.sql)).toEqual(['SELECT 1']);
+    expect(workers[0]!.asked()).toEqual(['SELECT 1']);
     workers[0]!.answer(workers[0]!.sent[0]!.id, 'one');
     expect(marker(await first)).toBe('one');
-    expect(workers[0]!.sent.map((sent) => sent.sql)).toEqual(['SELECT 1', 'SELECT 2']);
+    expect(workers[0]!.asked()).toEqual(['SELECT 1', 'SELECT 2']);
     workers[0]!.answer(workers[0]!.sent[1]!.id, 'two');
     expect(marker(await second)).toBe('two');
   });
@@ -60,7 +70,7 @@ describe('analysis queue', () => {
     const worker = workers[0]!;
     worker.answer(worker.sent[0]!.id, 'first');
     expect(marker(await inFlight)).toBe('first');
-    expect(worker.sent.map((sent) => sent.sql)).toEqual(['S', 'SEL']);
+    expect(worker.asked()).toEqual(['S', 'SEL']);
     worker.answer(worker.sent[1]!.id, 'newest');
     expect(marker(await newest)).toBe('newest');
   });
@@ -90,13 +100,44 @@ describe('analysis queue', () => {
     expect(workers[0]!.terminated).toBe(true);
     void request({}, 'c', 1);
     expect(workers).toHaveLength(2);
-    expect(workers[1]!.sent.map((sent) => sent.sql)).toEqual(['c']);
+    expect(workers[1]!.asked()).toEqual(['c']);
   });
 
-  it('a worker that cannot be created answers null', async () => {
-    const request = createAnalysisQueue(() => {
+  it('a worker that cannot be created answers null, and a syntax check nothing', async () => {
+    const queue = createParserQueue(() => {
       throw new Error('no workers here');
     });
-    expect(await request({}, 'x', 1)).toBeNull();
+    expect(await queue.analyse({}, 'x', 1)).toBeNull();
+    expect(await queue.checkSyntax({}, 'x')).toEqual([]);
+  });
+
+  it('shares the worker with syntax checks: completion goes first, and the two kinds never replace each other', async () => {
+    const { workers, request, checkSyntax } = setup();
+    const editor = {};
+    const other = {};
+    const firstCheck = checkSyntax(editor, 'one');
+    const otherCheck = checkSyntax(other, 'two');
+    const completion = request(editor, 'SELECT', 6);
+    const worker = workers[0]!;
+    expect(workers).toHaveLength(1);
+    worker.answerSyntax(worker.sent[0]!.id, 'first');
+    expect((await firstCheck).map((d) => d.message)).toEqual(['first']);
+    // The completion asked after the second check is sent before it.
+    expect(worker.asked()).toEqual(['check:one', 'SELECT']);
+    worker.answer(worker.sent[1]!.id, 'done');
+    expect(marker(await completion)).toBe('done');
+    expect(worker.asked()).toEqual(['check:one', 'SELECT', 'check:two']);
+    worker.answerSyntax(worker.sent[2]!.id, 'second');
+    expect((await otherCheck).map((d) => d.message)).toEqual(['second']);
+  });
+
+  it('gives a syntax check longer than a completion before restarting the worker', async () => {
+    const { workers, checkSyntax } = setup();
+    const check = checkSyntax({}, 'long script');
+    vi.advanceTimersByTime(ANALYSIS_TIMEOUT_MS + 1);
+    expect(workers[0]!.terminated).toBe(false);
+    vi.advanceTimersByTime(SYNTAX_TIMEOUT_MS - ANALYSIS_TIMEOUT_MS);
+    expect(workers[0]!.terminated).toBe(true);
+    expect(await check).toEqual([]);
   });
 });

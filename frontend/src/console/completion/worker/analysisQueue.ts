@@ -1,31 +1,42 @@
-// One request in flight at a time; each owner (editor) keeps at most one pending request, and a
-// newer one replaces it. A stuck worker is killed after 5 s and the next request starts a new one.
+// The parser worker's queue. One request in flight at a time; each owner (editor) keeps at most
+// one pending request of each kind, and a newer one replaces it. Completion goes before waiting
+// syntax checks, so a keystroke's list waits for at most one check. A stuck worker is killed
+// (completion after 5 s, a syntax check of a long script after 20 s) and the next request
+// starts a new one.
 
-import type { AnalysisRequest, AnalysisResponse, CompletionAnalysis } from '../analysis/types.ts';
+import type { SyntaxDiagnostic } from '../../commands/syntaxCheck.ts';
+import type { CompletionAnalysis } from '../analysis/types.ts';
+import type { ParserRequest, ParserResponse } from './parserMessages.ts';
 
 export const ANALYSIS_TIMEOUT_MS = 5000;
+export const SYNTAX_TIMEOUT_MS = 20_000;
 
 export interface WorkerLike {
-  onmessage: ((event: MessageEvent<AnalysisResponse>) => void) | null;
+  onmessage: ((event: MessageEvent<ParserResponse>) => void) | null;
   onerror: ((event: unknown) => void) | null;
   onmessageerror?: ((event: unknown) => void) | null;
-  postMessage(message: AnalysisRequest): void;
+  postMessage(message: ParserRequest): void;
   terminate(): void;
 }
 
-type Resolve = (analysis: CompletionAnalysis | null) => void;
+type Question = ParserRequest extends infer R ? (R extends ParserRequest ? Omit<R, 'id'> : never) : never;
 
 interface Pending {
   id: number;
-  sql: string;
-  cursor: number;
-  resolve: Resolve;
+  question: Question;
+  /** Called once: with the worker's answer, or null when there is none. */
+  settle(reply: ParserResponse | null): void;
 }
 
 export type AnalysisRequester = (owner: object, sql: string, cursor: number) => Promise<CompletionAnalysis | null>;
 
-export function createAnalysisQueue(createWorker: () => WorkerLike): AnalysisRequester {
-  const pending = new Map<object, Pending>();
+export interface ParserQueue {
+  analyse: AnalysisRequester;
+  checkSyntax(owner: object, text: string): Promise<SyntaxDiagnostic[]>;
+}
+
+export function createParserQueue(createWorker: () => WorkerLike): ParserQueue {
+  const waiting = { completion: new Map<object, Pending>(), syntax: new Map<object, Pending>() };
   let inFlight: (Pending & { timer: ReturnType<typeof setTimeout> }) | null = null;
   let worker: WorkerLike | null = null;
   let nextId = 1;
@@ -40,11 +51,13 @@ export function createAnalysisQueue(createWorker: () => WorkerLike): AnalysisReq
     }
     if (inFlight) {
       clearTimeout(inFlight.timer);
-      inFlight.resolve(null);
+      inFlight.settle(null);
       inFlight = null;
     }
-    for (const request of pending.values()) request.resolve(null);
-    pending.clear();
+    for (const queue of Object.values(waiting)) {
+      for (const request of queue.values()) request.settle(null);
+      queue.clear();
+    }
   };
 
   const ensureWorker = (): WorkerLike => {
@@ -55,7 +68,7 @@ export function createAnalysisQueue(createWorker: () => WorkerLike): AnalysisReq
       clearTimeout(inFlight.timer);
       const done = inFlight;
       inFlight = null;
-      done.resolve(event.data.analysis ?? null);
+      done.settle(event.data);
       sendNext();
     };
     created.onerror = () => {
@@ -66,32 +79,48 @@ export function createAnalysisQueue(createWorker: () => WorkerLike): AnalysisReq
     return created;
   };
 
+  const takeNext = (): Pending | undefined => {
+    for (const queue of [waiting.completion, waiting.syntax]) {
+      const first = queue.entries().next();
+      if (!first.done) {
+        queue.delete(first.value[0]);
+        return first.value[1];
+      }
+    }
+    return undefined;
+  };
+
   const sendNext = () => {
     if (inFlight) return;
-    const first = pending.entries().next();
-    if (first.done) return;
-    const [owner, request] = first.value;
-    pending.delete(owner);
+    const request = takeNext();
+    if (!request) return;
+    const limit = request.question.kind === 'completion' ? ANALYSIS_TIMEOUT_MS : SYNTAX_TIMEOUT_MS;
     const timer = setTimeout(() => {
-      console.error('Completion analysis timed out; restarting its worker');
+      console.error('The parser worker did not answer in time; restarting it');
       failAll();
-    }, ANALYSIS_TIMEOUT_MS);
+    }, limit);
     inFlight = { ...request, timer };
     try {
-      ensureWorker().postMessage({ id: request.id, sql: request.sql, cursor: request.cursor });
+      ensureWorker().postMessage({ ...request.question, id: request.id } as ParserRequest);
     } catch (error) {
-      console.error('Completion worker failed', error);
+      console.error('Parser worker failed', error);
       failAll();
     }
   };
 
-  return (owner, sql, cursor) =>
-    new Promise<CompletionAnalysis | null>((resolve) => {
-      const replaced = pending.get(owner);
-      const request = { id: nextId++, sql, cursor, resolve };
-      // Map.set keeps the owner's place in line when its request is replaced.
-      pending.set(owner, request);
-      replaced?.resolve(null);
-      sendNext();
-    });
+  const enqueue = (owner: object, question: Question, settle: Pending['settle']) => {
+    const queue = waiting[question.kind];
+    const replaced = queue.get(owner);
+    // Map.set keeps the owner's place in line when its request is replaced.
+    queue.set(owner, { id: nextId++, question, settle });
+    replaced?.settle(null);
+    sendNext();
+  };
+
+  return {
+    analyse: (owner, sql, cursor) =>
+      new Promise((resolve) => enqueue(owner, { kind: 'completion', sql, cursor }, (reply) => resolve(reply?.analysis ?? null))),
+    checkSyntax: (owner, text) =>
+      new Promise((resolve) => enqueue(owner, { kind: 'syntax', text }, (reply) => resolve(reply?.diagnostics ?? []))),
+  };
 }

@@ -1,7 +1,10 @@
-// The app's one analysis queue; the worker script is fetched on the first request.
+// The app's one parser worker queue; the worker script is fetched on the first request.
 
-import { createAnalysisQueue, type WorkerLike } from './analysisQueue.ts';
+import { createParserQueue, type WorkerLike } from './analysisQueue.ts';
 
-export const requestCompletionAnalysis = createAnalysisQueue(
+const parserQueue = createParserQueue(
   () => new Worker(new URL('./analysisWorker.ts', import.meta.url), { type: 'module' }) as unknown as WorkerLike,
 );
+
+export const requestCompletionAnalysis = parserQueue.analyse;
+export const requestSyntaxCheck = parserQueue.checkSyntax;

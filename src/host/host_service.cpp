@@ -83,22 +83,23 @@ Status HostService::BrowserOpen(std::string url) {
   return OpenUrlInBrowser(url);
 }
 
-void RegisterHostService(MethodTable& table, HostService& service) {
+void RegisterHostService(MethodTable& table, HostService* service) {
   constexpr std::string_view kName = kHostServiceName;
-  table.Add(kName, "EnvInfo", &service, &HostService::EnvInfo);
-  table.Add(kName, "WindowShow", &service, &HostService::WindowShow);
-  table.Add(kName, "WindowFocus", &service, &HostService::WindowFocus);
-  table.Add(kName, "WindowSetBackgroundColour", &service, &HostService::WindowSetBackgroundColour);
-  table.Add(kName, "WindowMinimise", &service, &HostService::WindowMinimise);
-  table.Add(kName, "WindowToggleMaximise", &service, &HostService::WindowToggleMaximise);
-  table.Add(kName, "WindowIsMaximised", &service, &HostService::WindowIsMaximised);
-  table.Add(kName, "WindowStartDrag", &service, &HostService::WindowStartDrag);
-  table.Add(kName, "WindowClose", &service, &HostService::WindowClose);
-  table.Add(kName, "DialogOpenFile", &service, &HostService::DialogOpenFile);
-  table.Add(kName, "DialogSaveFile", &service, &HostService::DialogSaveFile);
-  table.Add(kName, "ClipboardRead", &service, &HostService::ClipboardRead);
-  table.Add(kName, "ClipboardWrite", &service, &HostService::ClipboardWrite);
-  table.Add(kName, "BrowserOpen", &service, &HostService::BrowserOpen);
+  table.Add(kName, "EnvInfo", service, &HostService::EnvInfo);
+  table.Add(kName, "WindowShow", service, &HostService::WindowShow);
+  table.Add(kName, "WindowFocus", service, &HostService::WindowFocus);
+  table.Add(kName, "WindowSetBackgroundColour", service, &HostService::WindowSetBackgroundColour,
+            {"r", "g", "b", "a"});
+  table.Add(kName, "WindowMinimise", service, &HostService::WindowMinimise);
+  table.Add(kName, "WindowToggleMaximise", service, &HostService::WindowToggleMaximise);
+  table.Add(kName, "WindowIsMaximised", service, &HostService::WindowIsMaximised);
+  table.Add(kName, "WindowStartDrag", service, &HostService::WindowStartDrag);
+  table.Add(kName, "WindowClose", service, &HostService::WindowClose);
+  table.Add(kName, "DialogOpenFile", service, &HostService::DialogOpenFile, {"options"});
+  table.Add(kName, "DialogSaveFile", service, &HostService::DialogSaveFile, {"options"});
+  table.Add(kName, "ClipboardRead", service, &HostService::ClipboardRead);
+  table.Add(kName, "ClipboardWrite", service, &HostService::ClipboardWrite, {"text"});
+  table.Add(kName, "BrowserOpen", service, &HostService::BrowserOpen, {"url"});
 }
 
 Status OpenUrlInBrowser(const std::string& url) {

@@ -5,6 +5,7 @@
 
 import { adoptEarlySocket } from './earlySocket.ts';
 import { methodId } from './fnv1a.ts';
+import type { FileDialogOptions } from './generated/contract.ts';
 import { bridgeProtocols, currentSession } from './session.ts';
 
 export interface CancellablePromise<T> extends Promise<T> {
@@ -48,20 +49,8 @@ export interface HostEvent {
 }
 export type HostEventListener = (event: HostEvent) => void;
 
-export interface FileFilter {
-  name: string;
-  patterns: string[];
-}
-export interface OpenFileOptions {
-  title?: string;
-  filters?: FileFilter[];
-  defaultPath?: string;
-}
-export interface SaveFileOptions {
-  title?: string;
-  defaultName?: string;
-  filters?: FileFilter[];
-}
+export type OpenFileOptions = Pick<FileDialogOptions, 'title' | 'filters' | 'defaultPath'>;
+export type SaveFileOptions = Pick<FileDialogOptions, 'title' | 'defaultName' | 'filters'>;
 export interface EnvInfo {
   os: string;
   arch: string;

@@ -59,12 +59,9 @@ void from_json(const Json& json, FileDialogOptions& options) {
   options.filters = ReadFilters(json);
 }
 
-Json HostService::EnvInfo() {
+HostEnv HostService::EnvInfo() {
   const char* home = std::getenv("HOME");
-  return Json{{"os", OperatingSystemName()},
-              {"arch", ArchitectureName()},
-              {"mode", shell_.mode()},
-              {"homeDir", home ? home : "/"}};
+  return {OperatingSystemName(), ArchitectureName(), shell_.mode(), home ? home : "/"};
 }
 
 Status HostService::WindowSetBackgroundColour(const CallContext& ctx, double r, double g, double b,

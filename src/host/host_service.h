@@ -56,6 +56,19 @@ constexpr auto ContractRecord(const FileDialogOptions*) {
 // its error texts name the host operation's members.
 void from_json(const Json& json, FileDialogOptions& options);
 
+// What the page learns about its host: "linux"…, "x64"…, "native" or "browser", the home folder.
+struct HostEnv {
+  std::string os;
+  std::string arch;
+  std::string mode;
+  std::string homeDir;
+};
+constexpr auto ContractRecord(const HostEnv*) {
+  using R = HostEnv;
+  return records::Describe<R>("HostEnv", records::Key("os", &R::os), records::Key("arch", &R::arch),
+                              records::Key("mode", &R::mode), records::Key("homeDir", &R::homeDir));
+}
+
 enum class WindowOp { kShow, kFocus, kMinimise, kToggleMaximise, kStartDrag, kClose };
 
 // What a window kind does; every argument has been checked by HostService.
@@ -78,7 +91,7 @@ class HostService {
  public:
   explicit HostService(HostShell& shell) : shell_(shell) {}
 
-  Json EnvInfo();
+  HostEnv EnvInfo();
   Status WindowShow(const CallContext& ctx) { return shell_.Window(ctx, WindowOp::kShow); }
   Status WindowFocus(const CallContext& ctx) { return shell_.Window(ctx, WindowOp::kFocus); }
   Status WindowSetBackgroundColour(const CallContext& ctx, double r, double g, double b, double a);

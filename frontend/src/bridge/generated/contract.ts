@@ -177,6 +177,13 @@ export interface WhereFilterHistoryRecord {
   usedAt: number;
 }
 
+export interface HostEnv {
+  os: string;
+  arch: string;
+  mode: string;
+  homeDir: string;
+}
+
 export interface FileDialogOptions {
   title?: string;
   defaultName?: string;
@@ -250,7 +257,7 @@ export const contractServices = {
     OpenReleasePage: method<[], void>([], { returnsNothing: true }),
   },
   HostService: {
-    EnvInfo: method<[], unknown>([]),
+    EnvInfo: method<[], HostEnv>([]),
     WindowShow: method<[], void>([], { cancellable: true, returnsNothing: true }),
     WindowFocus: method<[], void>([], { cancellable: true, returnsNothing: true }),
     WindowSetBackgroundColour: method<[r: number, g: number, b: number, a: number], void>(['r', 'g', 'b', 'a'], { cancellable: true, returnsNothing: true }),

@@ -90,27 +90,11 @@ void ForEachPresent(const R& record, Fn&& fn) {
   });
 }
 
-template <typename BasicJson, typename T>
-BasicJson ToValue(const T& value) {
-  if constexpr (contract::IsVector<T>::value) {
-    BasicJson out = BasicJson::array();
-    out.template get_ref<typename BasicJson::array_t&>().reserve(value.size());
-    for (const auto& item : value) out.push_back(ToValue<BasicJson>(item));
-    return out;
-  } else if constexpr (contract::IsStringMap<T>::value) {
-    BasicJson out = BasicJson::object();
-    for (const auto& [name, item] : value) out[name] = ToValue<BasicJson>(item);
-    return out;
-  } else {
-    return BasicJson(value);
-  }
-}
-
 template <typename BasicJson, contract::DescribedRecord R>
 void Write(BasicJson& j, const R& record) {
   j = BasicJson::object();
-  ForEachPresent(record,
-                 [&](const char* key, const auto& value) { j[key] = ToValue<BasicJson>(value); });
+  // Lists and maps convert to arrays and objects, also when empty.
+  ForEachPresent(record, [&](const char* key, const auto& value) { j[key] = BasicJson(value); });
 }
 
 template <typename T>

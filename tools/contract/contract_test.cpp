@@ -3,8 +3,8 @@
 // declarations.
 #include <gtest/gtest.h>
 
-#include "contract_text.h"
 #include "app/background_tasks.h"
+#include "contract_text.h"
 #include "service/db/query_result.h"
 #include "service/records/connection_config.h"
 #include "service/transfer/transfer_records.h"
@@ -45,13 +45,11 @@ TEST(RecordJson, WritesEveryKeyButEmptyOptionalOnes) {
        R"("isExec":false,"rawValuesRequired":true,"rowTokens":["t1"],"rows":[[1,null]],)"
        R"("rowsAffected":0,"rowsTruncated":false,"sourceConnectionId":"c_db",)"
        R"("sourceDatabase":"db","sourceQuery":"SELECT 1","time":7,"warning":""})"},
-      {Json(info),
-       R"({"changelog":"","changelogs":{},"currentVersion":"","downloadURL":"",)"
-       R"("latestVersion":"","platform":"","publishedAt":"","releasePageURL":"",)"
-       R"("signature":"sig","updateAvailable":false})"},
-      {Json(progress),
-       R"({"downloaded":0,"filePath":"","percent":12.5,"speed":0,"speedText":"",)"
-       R"("status":"idle","total":0,"version":""})"},
+      {Json(info), R"({"changelog":"","changelogs":{},"currentVersion":"","downloadURL":"",)"
+                   R"("latestVersion":"","platform":"","publishedAt":"","releasePageURL":"",)"
+                   R"("signature":"sig","updateAvailable":false})"},
+      {Json(progress), R"({"downloaded":0,"filePath":"","percent":12.5,"speed":0,"speedText":"",)"
+                       R"("status":"idle","total":0,"version":""})"},
       {Json(ExportProgressEvent{"e1", "done", 3, ""}),
        R"({"exportId":"e1","phase":"done","rowsExported":3})"},
       {Json(SavedSqlLibraryRecord{}), R"({"files":[],"folders":[]})"},

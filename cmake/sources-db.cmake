@@ -12,12 +12,10 @@ set(PELLORY_DB_SOURCES
   ${CMAKE_SOURCE_DIR}/src/driver/registry.cpp
   ${CMAKE_SOURCE_DIR}/src/values/cell_value.cpp
   ${CMAKE_SOURCE_DIR}/src/values/raw_value.cpp
-  ${CMAKE_SOURCE_DIR}/src/service/db/db_records.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/db_service.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/db_service_bindings.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/exec_statement.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/execute_query.cpp
-  ${CMAKE_SOURCE_DIR}/src/service/db/query_result.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/read_query.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/session_route.cpp
   ${CMAKE_SOURCE_DIR}/src/service/db/ssh_route.cpp)
@@ -31,8 +29,7 @@ list(APPEND PELLORY_DB_SOURCES
   ${CMAKE_SOURCE_DIR}/src/service/transfer/export_file.cpp
   ${CMAKE_SOURCE_DIR}/src/service/transfer/import_channel.cpp
   ${CMAKE_SOURCE_DIR}/src/service/transfer/page_path.cpp
-  ${CMAKE_SOURCE_DIR}/src/service/transfer/read_file.cpp
-  ${CMAKE_SOURCE_DIR}/src/service/transfer/transfer_records.cpp)
+  ${CMAKE_SOURCE_DIR}/src/service/transfer/read_file.cpp)
 
 list(APPEND PELLORY_EXTRA_SOURCES ${PELLORY_DB_SOURCES})
 list(APPEND PELLORY_EXTRA_LIBRARIES PkgConfig::MARIADB)

@@ -129,7 +129,7 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
   HostService host(*shell);
   MethodTable methods;
   RegisterServices(methods, *services);
-  RegisterHostService(methods, host);
+  RegisterHostService(methods, &host);
   if (extra) extra(methods);
   if (options->list_methods) {
     PrintMethods(methods);

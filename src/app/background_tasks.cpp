@@ -27,7 +27,7 @@ bool SleepFor(std::stop_token stop, std::chrono::seconds period) {
 BackgroundTasks::BackgroundTasks(PageHub& hub, EventService& events) {
   threads_.emplace_back([&hub](std::stop_token stop) {
     do {
-      hub.Emit("time", Rfc1123LocalTime(std::time(nullptr)));
+      hub.Emit(kTimeEvent, EventData(kTimeEvent, Rfc1123LocalTime(std::time(nullptr))));
     } while (SleepFor(stop, std::chrono::seconds(1)));
   });
   if (!events.enabled()) return;  // no usage endpoint configured: no pings

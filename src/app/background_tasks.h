@@ -4,10 +4,14 @@
 #include <thread>
 #include <vector>
 
+#include "bridge/event.h"
 #include "host/page_hub.h"
 #include "service/event/event_service.h"
 
 namespace pellory {
+
+// Every second: the local time as an RFC 1123 text.
+inline constexpr EventDef<std::string> kTimeEvent{"time"};
 
 class BackgroundTasks {
  public:

@@ -43,10 +43,10 @@ std::unique_ptr<Services> BuildServices() {
 }
 
 void RegisterServices(MethodTable& table, Services& services) {
-  RegisterDBService(table, *services.db);
-  RegisterStorageService(table, *services.storage);
+  RegisterDBService(table, services.db.get());
+  RegisterStorageService(table, services.storage.get());
 
-  RegisterUpdateService(table, services.update);
+  RegisterUpdateService(table, &services.update);
 }
 
 }  // namespace pellory

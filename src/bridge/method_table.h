@@ -1,6 +1,8 @@
 #pragma once
 // The bound-method table: every callable backend method is declared once here with typed
-// registration, so argument counts, decoding and error texts come from one place.
+// registration, so argument counts, decoding and error texts come from one place. The parameter
+// names given beside each registration, with the C++ parameter and result types, are the page's
+// contract: tools/contract writes the UI's typed wrappers from this table.
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +17,7 @@
 #include <fmt/format.h>
 
 #include "bridge/call_context.h"
+#include "bridge/ts_type.h"
 #include "util/fnv1a.h"
 #include "util/json_text.h"
 #include "util/result.h"
@@ -43,11 +46,21 @@ struct CallOutcome {
 // Arguments decoded into their declared types, ready to run on a task of their own.
 using PreparedCall = std::function<CallOutcome(const CallContext&)>;
 
+// TypeScript types of a method's parameters and result, named through `types`.
+struct MethodTypes {
+  std::vector<std::string> params;
+  std::string result;
+};
+
 struct BoundMethod {
   std::string name;
+  std::string service;
+  std::string method;
   std::uint32_t id = 0;
   std::size_t arg_count = 0;
   bool cancellable = false;
+  std::vector<std::string> param_names;
+  std::function<MethodTypes(contract::TsTypes& types)> describe;
   // Decodes `args` (already checked for count); gives the call or a TypeError outcome.
   std::function<std::variant<PreparedCall, CallOutcome>(Json&& args)> prepare;
 };
@@ -80,21 +93,47 @@ CallOutcome WrapReturn(R&& returned) {
 template <typename T>
 inline constexpr bool kIsContext = std::is_same_v<std::decay_t<T>, CallContext>;
 
+template <typename... A>
+inline constexpr std::size_t kArgCount = [] {
+  if constexpr (sizeof...(A) == 0) {
+    return std::size_t{0};
+  } else {
+    return sizeof...(A) - (kIsContext<std::tuple_element_t<0, std::tuple<A...>>> ? 1 : 0);
+  }
+}();
+
 }  // namespace detail
 
 class MethodTable {
  public:
-  // Registers `fn` of `service` as "<package>.<serviceName>.<methodName>". A first parameter of
-  // type CallContext receives the call's context and is not counted as an argument.
+  // Registers `fn` of `service` as "<package>.<serviceName>.<methodName>" with the names of its
+  // parameters, one per argument (checked when compiling). A first parameter of type CallContext
+  // receives the call's context and is neither counted nor named. `service` is null only in a
+  // table that describes the methods and never calls them (the contract generator).
+  template <typename S, typename R, typename... A, std::size_t N>
+  void Add(std::string_view serviceName, std::string_view methodName, S* service, R (S::*fn)(A...),
+           const std::string_view (&params)[N]) {
+    static_assert(N == detail::kArgCount<A...>, "name each argument of the method once");
+    AddBound<S, R, A...>(serviceName, methodName, service, fn, {params, params + N});
+  }
+  template <typename S, typename R, typename... A, std::size_t N>
+  void Add(std::string_view serviceName, std::string_view methodName, S* service,
+           R (S::*fn)(A...) const, const std::string_view (&params)[N]) {
+    static_assert(N == detail::kArgCount<A...>, "name each argument of the method once");
+    AddBound<S, R, A...>(serviceName, methodName, service, fn, {params, params + N});
+  }
+  // A method without arguments.
   template <typename S, typename R, typename... A>
   void Add(std::string_view serviceName, std::string_view methodName, S* service,
            R (S::*fn)(A...)) {
-    AddBound<S, R, A...>(serviceName, methodName, service, fn);
+    static_assert(detail::kArgCount<A...> == 0, "name the arguments of the method");
+    AddBound<S, R, A...>(serviceName, methodName, service, fn, {});
   }
   template <typename S, typename R, typename... A>
   void Add(std::string_view serviceName, std::string_view methodName, S* service,
            R (S::*fn)(A...) const) {
-    AddBound<S, R, A...>(serviceName, methodName, service, fn);
+    static_assert(detail::kArgCount<A...> == 0, "name the arguments of the method");
+    AddBound<S, R, A...>(serviceName, methodName, service, fn, {});
   }
 
   const BoundMethod* Find(std::uint32_t id) const {
@@ -102,24 +141,35 @@ class MethodTable {
     return it == methods_.end() ? nullptr : &it->second;
   }
   const std::map<std::uint32_t, BoundMethod>& all() const { return methods_; }
+  // Methods in the order they were registered.
+  std::vector<const BoundMethod*> InOrder() const {
+    std::vector<const BoundMethod*> ordered;
+    for (std::uint32_t id : order_) ordered.push_back(&methods_.at(id));
+    return ordered;
+  }
 
  private:
   template <typename S, typename R, typename... A, typename Fn>
-  void AddBound(std::string_view serviceName, std::string_view methodName, S* service, Fn fn) {
+  void AddBound(std::string_view serviceName, std::string_view methodName, S* service, Fn fn,
+                std::vector<std::string> paramNames) {
     BoundMethod method;
     method.name = QualifiedMethodName(serviceName, methodName);
+    method.service = serviceName;
+    method.method = methodName;
     method.id = Fnv1a32(method.name);
     using Params = std::tuple<std::decay_t<A>...>;
-    constexpr bool kTakesContext = [] {
-      if constexpr (sizeof...(A) == 0) {
-        return false;
-      } else {
-        return detail::kIsContext<std::tuple_element_t<0, std::tuple<A...>>>;
-      }
-    }();
-    constexpr std::size_t kFirstArg = kTakesContext ? 1 : 0;
+    constexpr std::size_t kFirstArg = sizeof...(A) - detail::kArgCount<A...>;
+    constexpr bool kTakesContext = kFirstArg == 1;
     method.arg_count = sizeof...(A) - kFirstArg;
     method.cancellable = kTakesContext;
+    method.param_names = std::move(paramNames);
+    method.describe = [](contract::TsTypes& types) {
+      MethodTypes described;
+      DescribeParams<kFirstArg, Params>(types, described.params,
+                                        std::make_index_sequence<sizeof...(A) - kFirstArg>{});
+      described.result = types.Name<R>();
+      return described;
+    };
     method.prepare = [service, fn](Json&& args) -> std::variant<PreparedCall, CallOutcome> {
       auto decoded = std::make_shared<Params>();
       auto failure = DecodeAll<kFirstArg>(*decoded, args,
@@ -146,7 +196,14 @@ class MethodTable {
             *decoded);
       });
     };
-    methods_.emplace(method.id, std::move(method));
+    std::uint32_t id = method.id;
+    if (methods_.emplace(id, std::move(method)).second) order_.push_back(id);
+  }
+
+  template <std::size_t Offset, typename Params, std::size_t... I>
+  static void DescribeParams(contract::TsTypes& types, std::vector<std::string>& out,
+                             std::index_sequence<I...>) {
+    (out.push_back(types.Name<std::tuple_element_t<Offset + I, Params>>()), ...);
   }
 
   // The first tuple slot holds a placeholder CallContext; the live one is passed instead.
@@ -185,6 +242,7 @@ class MethodTable {
   }
 
   std::map<std::uint32_t, BoundMethod> methods_;
+  std::vector<std::uint32_t> order_;
 };
 
 }  // namespace pellory

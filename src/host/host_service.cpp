@@ -58,12 +58,9 @@ void from_json(const Json& json, FileDialogOptions& options) {
   options.filters = ReadFilters(json);
 }
 
-Json HostService::EnvInfo() {
+HostEnv HostService::EnvInfo() {
   const char* home = std::getenv("HOME");
-  return Json{{"os", OperatingSystemName()},
-              {"arch", ArchitectureName()},
-              {"mode", shell_.mode()},
-              {"homeDir", home ? home : "/"}};
+  return {OperatingSystemName(), ArchitectureName(), shell_.mode(), home ? home : "/"};
 }
 
 Status HostService::WindowSetBackgroundColour(const CallContext& ctx, double r, double g, double b,
@@ -82,22 +79,23 @@ Status HostService::BrowserOpen(std::string url) {
   return OpenUrlInBrowser(url);
 }
 
-void RegisterHostService(MethodTable& table, HostService& service) {
+void RegisterHostService(MethodTable& table, HostService* service) {
   constexpr std::string_view kName = kHostServiceName;
-  table.Add(kName, "EnvInfo", &service, &HostService::EnvInfo);
-  table.Add(kName, "WindowShow", &service, &HostService::WindowShow);
-  table.Add(kName, "WindowFocus", &service, &HostService::WindowFocus);
-  table.Add(kName, "WindowSetBackgroundColour", &service, &HostService::WindowSetBackgroundColour);
-  table.Add(kName, "WindowMinimise", &service, &HostService::WindowMinimise);
-  table.Add(kName, "WindowToggleMaximise", &service, &HostService::WindowToggleMaximise);
-  table.Add(kName, "WindowIsMaximised", &service, &HostService::WindowIsMaximised);
-  table.Add(kName, "WindowStartDrag", &service, &HostService::WindowStartDrag);
-  table.Add(kName, "WindowClose", &service, &HostService::WindowClose);
-  table.Add(kName, "DialogOpenFile", &service, &HostService::DialogOpenFile);
-  table.Add(kName, "DialogSaveFile", &service, &HostService::DialogSaveFile);
-  table.Add(kName, "ClipboardRead", &service, &HostService::ClipboardRead);
-  table.Add(kName, "ClipboardWrite", &service, &HostService::ClipboardWrite);
-  table.Add(kName, "BrowserOpen", &service, &HostService::BrowserOpen);
+  table.Add(kName, "EnvInfo", service, &HostService::EnvInfo);
+  table.Add(kName, "WindowShow", service, &HostService::WindowShow);
+  table.Add(kName, "WindowFocus", service, &HostService::WindowFocus);
+  table.Add(kName, "WindowSetBackgroundColour", service, &HostService::WindowSetBackgroundColour,
+            {"r", "g", "b", "a"});
+  table.Add(kName, "WindowMinimise", service, &HostService::WindowMinimise);
+  table.Add(kName, "WindowToggleMaximise", service, &HostService::WindowToggleMaximise);
+  table.Add(kName, "WindowIsMaximised", service, &HostService::WindowIsMaximised);
+  table.Add(kName, "WindowStartDrag", service, &HostService::WindowStartDrag);
+  table.Add(kName, "WindowClose", service, &HostService::WindowClose);
+  table.Add(kName, "DialogOpenFile", service, &HostService::DialogOpenFile, {"options"});
+  table.Add(kName, "DialogSaveFile", service, &HostService::DialogSaveFile, {"options"});
+  table.Add(kName, "ClipboardRead", service, &HostService::ClipboardRead);
+  table.Add(kName, "ClipboardWrite", service, &HostService::ClipboardWrite, {"text"});
+  table.Add(kName, "BrowserOpen", service, &HostService::BrowserOpen, {"url"});
 }
 
 Status OpenUrlInBrowser(const std::string& url) {

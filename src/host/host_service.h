@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "bridge/call_context.h"
+#include "bridge/event.h"
 #include "bridge/method_table.h"
+#include "service/records/record.h"
 #include "util/json_text.h"
 #include "util/result.h"
 
@@ -18,10 +20,10 @@ namespace pellory {
 inline constexpr std::string_view kHostServiceName = "HostService";
 
 // Window events, sent as ordinary events with null data.
-inline constexpr const char* kWindowResizeEvent = "window:resize";
-inline constexpr const char* kWindowMaximiseEvent = "window:maximise";
-inline constexpr const char* kWindowUnmaximiseEvent = "window:unmaximise";
-inline constexpr const char* kWindowRestoreEvent = "window:restore";
+inline constexpr EventDef<std::nullptr_t> kWindowResizeEvent{"window:resize"};
+inline constexpr EventDef<std::nullptr_t> kWindowMaximiseEvent{"window:maximise"};
+inline constexpr EventDef<std::nullptr_t> kWindowUnmaximiseEvent{"window:unmaximise"};
+inline constexpr EventDef<std::nullptr_t> kWindowRestoreEvent{"window:restore"};
 
 struct FileFilter {
   std::string name;
@@ -35,9 +37,37 @@ struct FileDialogOptions {
   std::vector<FileFilter> filters;
 };
 
+constexpr auto ContractRecord(const FileFilter*) {
+  using R = FileFilter;
+  return records::Describe<R>("FileFilter", records::Key("name", &R::name),
+                              records::Key("patterns", &R::patterns));
+}
+constexpr auto ContractRecord(const FileDialogOptions*) {
+  using R = FileDialogOptions;
+  return records::Describe<R>("FileDialogOptions", records::OptionalKey("title", &R::title),
+                              records::OptionalKey("defaultName", &R::default_name),
+                              records::OptionalKey("defaultPath", &R::default_path),
+                              records::OptionalKey("filters", &R::filters));
+}
+
 // Dialog options as the page sends them; null and missing members mean empty. A member of the
-// wrong type throws, which the method table answers as a TypeError.
+// wrong type throws, which the method table answers as a TypeError. The options keep this reader
+// of their own (the field list above gives only the page's type): null options are allowed and
+// its error texts name the host operation's members.
 void from_json(const Json& json, FileDialogOptions& options);
+
+// What the page learns about its host: "linux"…, "x64"…, "native" or "browser", the home folder.
+struct HostEnv {
+  std::string os;
+  std::string arch;
+  std::string mode;
+  std::string homeDir;
+};
+constexpr auto ContractRecord(const HostEnv*) {
+  using R = HostEnv;
+  return records::Describe<R>("HostEnv", records::Key("os", &R::os), records::Key("arch", &R::arch),
+                              records::Key("mode", &R::mode), records::Key("homeDir", &R::homeDir));
+}
 
 enum class WindowOp { kShow, kFocus, kMinimise, kToggleMaximise, kStartDrag, kClose };
 
@@ -61,7 +91,7 @@ class HostService {
  public:
   explicit HostService(HostShell& shell) : shell_(shell) {}
 
-  Json EnvInfo();
+  HostEnv EnvInfo();
   Status WindowShow(const CallContext& ctx) { return shell_.Window(ctx, WindowOp::kShow); }
   Status WindowFocus(const CallContext& ctx) { return shell_.Window(ctx, WindowOp::kFocus); }
   Status WindowSetBackgroundColour(const CallContext& ctx, double r, double g, double b, double a);
@@ -90,7 +120,8 @@ class HostService {
   HostShell& shell_;
 };
 
-void RegisterHostService(MethodTable& table, HostService& service);
+// A null service only describes the methods (the contract generator).
+void RegisterHostService(MethodTable& table, HostService* service);
 
 // Opens an http(s) address in the default browser without a shell; other schemes are refused.
 Status OpenUrlInBrowser(const std::string& url);

@@ -44,12 +44,12 @@ const MethodTable& Table() {
   static Methods methods;
   static const MethodTable table = [] {
     MethodTable t;
-    t.Add("TestService", "Echo", &methods, &Methods::Echo);
-    t.Add("TestService", "Add", &methods, &Methods::Add);
-    t.Add("TestService", "Length", &methods, &Methods::Length);
-    t.Add("TestService", "Fail", &methods, &Methods::Fail);
+    t.Add("TestService", "Echo", &methods, &Methods::Echo, {"value"});
+    t.Add("TestService", "Add", &methods, &Methods::Add, {"a", "b"});
+    t.Add("TestService", "Length", &methods, &Methods::Length, {"text"});
+    t.Add("TestService", "Fail", &methods, &Methods::Fail, {"message"});
     t.Add("TestService", "Panic", &methods, &Methods::Panic);
-    t.Add("TestService", "Sleep", &methods, &Methods::Sleep);
+    t.Add("TestService", "Sleep", &methods, &Methods::Sleep, {"ms"});
     return t;
   }();
   return table;

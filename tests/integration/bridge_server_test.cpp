@@ -61,7 +61,7 @@ std::string Altered(std::string secret) {
 class BridgeServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::RegisterTestService(methods_, service_);
+    testing::RegisterTestService(methods_, &service_);
     ASSERT_TRUE(server_.Start(0).ok());
     port_ = server_.port();
     std::string url = server_.PageUrl();

@@ -5,6 +5,6 @@
 int main(int argc, char** argv) {
   static pellory::testing::TestService service;
   return pellory::RunApplication(argc, argv, [](pellory::MethodTable& table) {
-    pellory::testing::RegisterTestService(table, service);
+    pellory::testing::RegisterTestService(table, &service);
   });
 }

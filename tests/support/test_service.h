@@ -36,15 +36,15 @@ class TestService {
   std::atomic<int> touched{0};
 };
 
-inline void RegisterTestService(MethodTable& table, TestService& service) {
+inline void RegisterTestService(MethodTable& table, TestService* service) {
   constexpr std::string_view kName = "TestService";
-  table.Add(kName, "Echo", &service, &TestService::Echo);
-  table.Add(kName, "Sleep", &service, &TestService::Sleep);
-  table.Add(kName, "Fail", &service, &TestService::Fail);
-  table.Add(kName, "Panic", &service, &TestService::Panic);
-  table.Add(kName, "Add", &service, &TestService::Add);
-  table.Add(kName, "Length", &service, &TestService::Length);
-  table.Add(kName, "Touch", &service, &TestService::Touch);
+  table.Add(kName, "Echo", service, &TestService::Echo, {"value"});
+  table.Add(kName, "Sleep", service, &TestService::Sleep, {"ms"});
+  table.Add(kName, "Fail", service, &TestService::Fail, {"message"});
+  table.Add(kName, "Panic", service, &TestService::Panic);
+  table.Add(kName, "Add", service, &TestService::Add, {"a", "b"});
+  table.Add(kName, "Length", service, &TestService::Length, {"text"});
+  table.Add(kName, "Touch", service, &TestService::Touch);
 }
 
 }  // namespace pellory::testing

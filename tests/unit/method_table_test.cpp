@@ -18,7 +18,7 @@ using testing::TestService;
 class Dispatch {
  public:
   Dispatch() {
-    testing::RegisterTestService(table_, service_);
+    testing::RegisterTestService(table_, &service_);
     session_ = std::make_shared<BridgeSession>(table_, tasks_, [this](std::string text) {
       std::lock_guard lock(mutex_);
       replies_.push_back(Json::parse(text));
@@ -64,7 +64,7 @@ class Dispatch {
 TEST(MethodTable, DeducesArgumentCountsWithoutContext) {
   MethodTable table;
   TestService service;
-  testing::RegisterTestService(table, service);
+  testing::RegisterTestService(table, &service);
   auto count = [&](const char* name) { return table.Find(Dispatch::Id(name))->arg_count; };
   EXPECT_EQ(count("Echo"), 1u);
   EXPECT_EQ(count("Sleep"), 1u);  // the call context is not an argument

@@ -1,16 +1,16 @@
-// Declaring bound methods and turning a declaration table into typed wrappers.
+// Method declarations and turning a declaration table into typed wrappers. The tables
+// themselves are generated from the backend's declarations (generated/contract.ts).
 
 import { bridgeClient, type BridgeClient, type CancellablePromise } from './client.ts';
 import { methodId } from './fnv1a.ts';
-import { rebuildValue, type Infer, type Shape } from './shape.ts';
 
 type ParamNames<A extends readonly unknown[]> = { readonly [K in keyof A]: string };
 
 export interface MethodDef<A extends readonly unknown[], R> {
   /** Parameter names in declaration order; their count is the method's argument count. */
   readonly params: ParamNames<A>;
-  /** How the result is rebuilt: a shape, 'raw' for any JSON value unchanged, 'none' for nothing. */
-  readonly result: Shape | 'raw' | 'none';
+  /** The backend answers null: the wrapper resolves with nothing. */
+  readonly returnsNothing: boolean;
   /** Takes the backend's call context: cancelling the call stops its work. */
   readonly cancellable: boolean;
   // Type carriers only, never set.
@@ -20,31 +20,18 @@ export interface MethodDef<A extends readonly unknown[], R> {
 
 interface DefOptions {
   cancellable?: boolean;
+  returnsNothing?: boolean;
 }
 
 /**
- * `method<[connectionId: string]>('connectionId').returns(list(text))`: the tuple type
- * gives the argument types, the names give the count, the shape gives the result type.
+ * `method<[connectionId: string], string[]>(['connectionId'])`: the tuple type gives the
+ * argument types, the names give the count, R is the result as the backend sends it.
  */
-export function method<A extends readonly unknown[] = []>(...params: ParamNames<A>) {
+export function method<A extends readonly unknown[], R>(params: ParamNames<A>, options: DefOptions = {}): MethodDef<A, R> {
   return {
-    returns: <S extends Shape>(shape: S, options: DefOptions = {}): MethodDef<A, Infer<S>> => ({
-      params,
-      result: shape,
-      cancellable: options.cancellable ?? false,
-    }),
-    /** Resolves with nothing. */
-    none: (options: DefOptions = {}): MethodDef<A, void> => ({
-      params,
-      result: 'none',
-      cancellable: options.cancellable ?? false,
-    }),
-    /** Any JSON value, unchanged. */
-    raw: <R>(options: DefOptions = {}): MethodDef<A, R> => ({
-      params,
-      result: 'raw',
-      cancellable: options.cancellable ?? false,
-    }),
+    params,
+    returnsNothing: options.returnsNothing ?? false,
+    cancellable: options.cancellable ?? false,
   };
 }
 
@@ -62,6 +49,10 @@ export interface BoundMethod {
   argCount: number;
 }
 
+const nothing = () => undefined;
+
+// Results are used as they arrive: records leave out their empty optional keys, and their
+// types mark those keys optional, so nothing rebuilds them.
 export function bindService<T extends ServiceTable>(
   service: string,
   table: T,
@@ -70,14 +61,9 @@ export function bindService<T extends ServiceTable>(
   const wrappers: Record<string, (...args: unknown[]) => CancellablePromise<unknown>> = {};
   for (const [name, def] of Object.entries(table)) {
     const id = methodId(service, name);
-    const result = def.result;
-    const decode =
-      result === 'none'
-        ? () => undefined
-        : result === 'raw'
-          ? (value: unknown) => value
-          : (value: unknown) => rebuildValue(result, value);
-    wrappers[name] = (...args: unknown[]) => client().call(id, args, decode);
+    wrappers[name] = def.returnsNothing
+      ? (...args: unknown[]) => client().call(id, args, nothing)
+      : (...args: unknown[]) => client().call(id, args);
   }
   return wrappers as ServiceClient<T>;
 }

@@ -5,6 +5,8 @@
 
 import { adoptEarlySocket } from './earlySocket.ts';
 import { methodId } from './fnv1a.ts';
+import type { MethodDef } from './binding.ts';
+import type { contractServices, FileDialogOptions, HostEnv } from './generated/contract.ts';
 import { bridgeProtocols, currentSession } from './session.ts';
 
 export interface CancellablePromise<T> extends Promise<T> {
@@ -48,48 +50,14 @@ export interface HostEvent {
 }
 export type HostEventListener = (event: HostEvent) => void;
 
-export interface FileFilter {
-  name: string;
-  patterns: string[];
-}
-export interface OpenFileOptions {
-  title?: string;
-  filters?: FileFilter[];
-  defaultPath?: string;
-}
-export interface SaveFileOptions {
-  title?: string;
-  defaultName?: string;
-  filters?: FileFilter[];
-}
-export interface EnvInfo {
-  os: string;
-  arch: string;
-  mode: 'native' | 'browser';
-  homeDir: string;
-}
+export type OpenFileOptions = Pick<FileDialogOptions, 'title' | 'filters' | 'defaultPath'>;
+export type SaveFileOptions = Pick<FileDialogOptions, 'title' | 'defaultName' | 'filters'>;
+export type EnvInfo = HostEnv;
 
-/** Operations of the native shell: arguments and result of each. */
-export interface HostOps {
-  'env.info': { args: []; result: EnvInfo };
-  'window.show': { args: []; result: void };
-  'window.focus': { args: []; result: void };
-  'window.setBackgroundColour': { args: [r: number, g: number, b: number, a: number]; result: void };
-  'window.minimise': { args: []; result: void };
-  'window.toggleMaximise': { args: []; result: void };
-  'window.isMaximised': { args: []; result: boolean };
-  'window.startDrag': { args: []; result: void };
-  'window.close': { args: []; result: void };
-  'dialog.openFile': { args: [options: OpenFileOptions]; result: string };
-  'dialog.saveFile': { args: [options: SaveFileOptions]; result: string };
-  'clipboard.read': { args: []; result: string };
-  'clipboard.write': { args: [text: string]; result: void };
-  'browser.open': { args: [url: string]; result: void };
-}
-export type HostOp = keyof HostOps;
+type HostMethods = (typeof contractServices)['HostService'];
 
 /** The HostService method behind each host operation. */
-export const HOST_METHODS: { readonly [Op in HostOp]: string } = {
+export const HOST_METHODS = {
   'env.info': 'EnvInfo',
   'window.show': 'WindowShow',
   'window.focus': 'WindowFocus',
@@ -104,6 +72,14 @@ export const HOST_METHODS: { readonly [Op in HostOp]: string } = {
   'clipboard.read': 'ClipboardRead',
   'clipboard.write': 'ClipboardWrite',
   'browser.open': 'BrowserOpen',
+} as const satisfies Readonly<Record<string, keyof HostMethods>>;
+export type HostOp = keyof typeof HOST_METHODS;
+
+/** Operations of the native shell: arguments and result of each, as HostService declares them. */
+export type HostOps = {
+  [Op in HostOp]: HostMethods[(typeof HOST_METHODS)[Op]] extends MethodDef<infer A, infer R>
+    ? { args: A; result: R }
+    : never;
 };
 
 /** The event that carries a window event. */

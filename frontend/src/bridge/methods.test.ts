@@ -63,32 +63,34 @@ describe('method table', () => {
 });
 
 describe('typed wrappers', () => {
-  it('call by method ID with positional arguments and rebuild the result', async () => {
+  it('call by method ID with positional arguments and resolve with the result', async () => {
     const backend = fakeBackend();
     const tables = backend.db.GetTables('conn_db', 'db');
     backend.server.current.open();
-    const sent = backend.answer(null);
+    const sent = backend.answer(['t1', 't2']);
     expect(sent).toMatchObject({ type: 'call', method: methodId('DBService', 'GetTables'), args: ['conn_db', 'db'] });
-    await expect(tables).resolves.toStrictEqual([]);
+    await expect(tables).resolves.toStrictEqual(['t1', 't2']);
   });
 
-  it('rebuild record results', async () => {
+  it('hand records over as they arrive: omitted optional keys stay omitted, rows untouched', async () => {
     const backend = fakeBackend();
     const result = backend.db.ExecuteQuery('c', 'SELECT 1');
     backend.server.current.open();
-    backend.answer({ columns: ['1'], rows: [[1]], rowsTruncated: false, rowTokens: null });
-    await expect(result).resolves.toStrictEqual({
-      rowTokens: [],
+    const wire = {
+      columns: ['1', 'b'],
+      columnTypes: { '1': 'BIGINT' },
+      rows: [[1, null], ['x', 'y']],
       rowsTruncated: false,
-      columns: ['1'],
-      columnTypes: {},
-      rows: [[1]],
       error: '',
       warning: '',
-      time: 0,
+      time: 3,
       rowsAffected: 0,
       isExec: false,
-    });
+    };
+    backend.answer(wire);
+    const value = await result;
+    expect(value).toStrictEqual(wire);
+    expect('rowTokens' in value).toBe(false);
   });
 
   it('resolve methods without a result with nothing, and results as sent', async () => {

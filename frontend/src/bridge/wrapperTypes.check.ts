@@ -1,7 +1,8 @@
-// Compile-time checks of the generated wrappers: `tsc -b` fails if a marked line
-// stops being an error or an unmarked one becomes one. Nothing here runs.
+// Compile-time checks of the generated wrappers and event types: `tsc -b` fails if a marked
+// line stops being an error or an unmarked one becomes one. Nothing here runs.
 
 import type { CancellablePromise } from './client.ts';
+import { onBridgeEvent } from './events.ts';
 import { DBService, StorageService, UpdateService } from './methods.ts';
 import type { QueryResult } from './records.ts';
 
@@ -18,4 +19,21 @@ export function wrapperTypeChecks(): void {
   const saved: Promise<void> = StorageService.SaveJSON('k', '[]');
   const version: Promise<string> = UpdateService.GetAppVersion();
   void [tables, result, saved, version];
+}
+
+export function recordTypeChecks(result: QueryResult): void {
+  // @ts-expect-error an optional key the backend leaves out when empty
+  const tokens: string[] = result.rowTokens;
+  const columns: string[] = result.columns;
+  void [tokens, columns];
+
+  onBridgeEvent('export-progress', (event) => {
+    const id: string = event.exportId;
+    // @ts-expect-error the message is optional
+    const message: string = event.message;
+    void [id, message];
+  });
+  onBridgeEvent('time', (now) => void now.toUpperCase());
+  // @ts-expect-error no such event
+  onBridgeEvent('no-such-event', () => {});
 }

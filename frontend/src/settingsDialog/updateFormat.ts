@@ -16,8 +16,11 @@ export function formatBytes(bytes: number): string {
   return `${value.toFixed(1)} ${UNITS[unit]}`;
 }
 
-/** The notes in the active language, else the plain changelog. */
-export function releaseNotes(info: Pick<UpdateInfo, 'changelog' | 'changelogs'>, language: string): string {
+/** The notes in the active language, else the plain changelog (also when there is no map). */
+export function releaseNotes(
+  info: Pick<UpdateInfo, 'changelog'> & Partial<Pick<UpdateInfo, 'changelogs'>>,
+  language: string,
+): string {
   const notes = info.changelogs ?? {};
   const lower = language.toLowerCase();
   const pick = (...keys: string[]) => keys.map((key) => notes[key]).find((text) => typeof text === 'string' && text !== '');

@@ -8,6 +8,7 @@ const info = (patch: Partial<UpdateInfo> = {}): UpdateInfo => ({
   latestVersion: '1.2.0',
   updateAvailable: true,
   changelog: 'notes',
+  changelogs: {},
   publishedAt: '2026-12-01T10:00:00Z',
   downloadURL: 'https://example.com/pellory.deb',
   releasePageURL: '',
@@ -54,7 +55,7 @@ function storeWith(overrides: Partial<Record<keyof UpdateBackend, (...args: neve
   const store = createUpdateStore({
     backend,
     subscribe: (name, listener) => {
-      listeners.set(name, listener);
+      listeners.set(name, listener as (data: unknown) => void);
       return () => listeners.delete(name);
     },
     openUrl: async (url) => void opened.push(url),
@@ -90,10 +91,10 @@ describe('update state', () => {
     expect(store.getState()).toMatchObject({ appVersion: '0.0.0-build', autoCheck: false, ignoredVersion: '0.9.0', downloadStatus: 'downloading', downloadProgress: 40, totalBytes: 1000 });
 
     listeners.get('update:available')?.(info({ latestVersion: '2.0.0' }));
-    listeners.get('update:download-progress')?.({ percent: 100, filePath: '/tmp/p.deb', status: 'completed' });
+    listeners.get('update:download-progress')?.(progress({ percent: 100, filePath: '/tmp/p.deb', status: 'completed' }));
     expect(store.getState()).toMatchObject({ status: 'available', downloadStatus: 'completed', downloadedFilePath: '/tmp/p.deb' });
     expect(store.getState().updateInfo?.latestVersion).toBe('2.0.0');
-    listeners.get('update:download-progress')?.({ percent: 0 });
+    listeners.get('update:download-progress')?.(progress({ percent: 0 }));
     expect(store.getState().downloadStatus).toBe('idle');
   });
 

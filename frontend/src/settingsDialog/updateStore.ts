@@ -2,10 +2,9 @@
 // It lives for the whole page, so a download keeps reporting while the dialog is closed.
 
 import { create } from 'zustand';
-import { onEvent } from '../bridge/client.ts';
+import { onBridgeEvent, type BridgeEventName } from '../bridge/events.ts';
 import { UpdateService } from '../bridge/methods.ts';
-import { downloadProgressShape, updateInfoShape, type DownloadProgress, type UpdateInfo } from '../bridge/records.ts';
-import { rebuild } from '../bridge/shape.ts';
+import type { BridgeEvents, DownloadProgress, UpdateInfo } from '../bridge/records.ts';
 import { hostServices } from '../ui/hostServices.ts';
 import { BUILD_VERSION, PRODUCT_WEBSITE } from './productInfo.ts';
 
@@ -60,7 +59,7 @@ export type UpdateBackend = Pick<
 
 export interface UpdateStoreDeps {
   backend: UpdateBackend;
-  subscribe(name: string, listener: (data: unknown) => void): () => void;
+  subscribe<N extends BridgeEventName>(name: N, listener: (data: BridgeEvents[N]) => void): () => void;
   openUrl(url: string): Promise<void>;
   buildVersion: string;
   website: string;
@@ -119,11 +118,10 @@ export function createUpdateStore(deps: UpdateStoreDeps) {
           ]);
           set({ appVersion: version || deps.buildVersion, autoCheck, ignoredVersion });
           if (progress && progress.status && progress.status !== 'idle') set(downloadFields(progress));
-          deps.subscribe('update:available', (data) => {
-            const info = rebuild(updateInfoShape, data);
+          deps.subscribe('update:available', (info) => {
             if (info.updateAvailable) set({ updateInfo: info, status: 'available' });
           });
-          deps.subscribe('update:download-progress', (data) => set(downloadFields(rebuild(downloadProgressShape, data))));
+          deps.subscribe('update:download-progress', (progress) => set(downloadFields(progress)));
         } catch (error) {
           console.error('Failed to initialize update store:', error);
         }
@@ -200,7 +198,7 @@ export function createUpdateStore(deps: UpdateStoreDeps) {
 
 export const useUpdateStore = createUpdateStore({
   backend: UpdateService,
-  subscribe: (name, listener) => onEvent(name, (event) => listener(event.data)),
+  subscribe: onBridgeEvent,
   openUrl: (url) => hostServices.openUrl(url),
   buildVersion: BUILD_VERSION,
   website: PRODUCT_WEBSITE,

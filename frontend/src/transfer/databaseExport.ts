@@ -1,13 +1,13 @@
 // Database export: choose tables and a file, then the backend writes the dump while its
 // "export-progress" events drive the panel.
 
-import { onEvent } from '../bridge/client.ts';
+import { onBridgeEvent } from '../bridge/events.ts';
 import { DBService } from '../bridge/methods.ts';
 import { useRootStore } from '../shell/workspace/rootStore.ts';
 import { alert } from '../ui/dialogQueue.ts';
 import { hostServices } from '../ui/hostServices.ts';
 import { databaseExportFileName, makeExportId } from './names.ts';
-import { exportProgressView, progressEvent } from './progressText.ts';
+import { exportProgressView } from './progressText.ts';
 import { chooseTables, sortTableNames } from './tableSelection.ts';
 import {
   beginTransfer,
@@ -71,9 +71,8 @@ export async function exportDatabase(projectId: string): Promise<void> {
     current: 0,
     total: steps,
   });
-  const stopListening = onEvent('export-progress', (event) => {
-    const data = progressEvent(event.data);
-    if (!data || data.exportId !== exportId) return;
+  const stopListening = onBridgeEvent('export-progress', (data) => {
+    if (data.exportId !== exportId) return;
     const view = exportProgressView(data, chosen.length, tr, currentLocale());
     if (view) patchProgress(projectId, view);
   });

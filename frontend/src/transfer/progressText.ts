@@ -10,19 +10,6 @@ export interface ExportProgressView {
   total: number;
 }
 
-/** The payload of an "export-progress" event, or null when it is not one. */
-export function progressEvent(data: unknown): ExportProgressEvent | null {
-  if (!data || typeof data !== 'object') return null;
-  const value = data as Record<string, unknown>;
-  if (typeof value.exportId !== 'string') return null;
-  return {
-    exportId: value.exportId,
-    phase: typeof value.phase === 'string' ? value.phase : '',
-    rowsExported: typeof value.rowsExported === 'number' ? value.rowsExported : 0,
-    ...(typeof value.message === 'string' ? { message: value.message } : {}),
-  };
-}
-
 const TABLE_MESSAGE = /^(\d+)\/(\d+)\s+([\s\S]*)$/;
 
 /**

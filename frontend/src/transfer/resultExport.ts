@@ -1,7 +1,7 @@
 // Result export to CSV or JSON, from the results panel or the sidebar: one job per source,
 // a save dialog, the backend call, progress from the shared "export-progress" listener.
 
-import { onEvent } from '../bridge/client.ts';
+import { onBridgeEvent } from '../bridge/events.ts';
 import { DBService } from '../bridge/methods.ts';
 import type { QueryResult } from '../bridge/records.ts';
 import type { ExportRequest } from '../results/panel/types.ts';
@@ -13,7 +13,6 @@ import { exportErrorText } from './exportErrors.ts';
 import { ensureTransferHost } from './hostMount.ts';
 import { activeJobFor, isActiveJob, useResultExportJobs } from './jobsStore.ts';
 import { makeExportId, resultExportFileName } from './names.ts';
-import { progressEvent } from './progressText.ts';
 import { errorText } from './transferControl.ts';
 import { formatCount, tr } from './translate.ts';
 
@@ -26,9 +25,8 @@ const jobs = () => useResultExportJobs.getState();
 let stopListening: (() => void) | null = null;
 
 function listen() {
-  stopListening ??= onEvent('export-progress', (event) => {
-    const data = progressEvent(event.data);
-    if (!data || (data.phase !== 'starting' && data.phase !== 'exporting')) return;
+  stopListening ??= onBridgeEvent('export-progress', (data) => {
+    if ((data.phase !== 'starting' && data.phase !== 'exporting')) return;
     const job = jobs().jobs.find((item) => item.id === data.exportId && isActiveJob(item));
     if (!job) return;
     jobs().patch(job.id, { phase: data.phase, rowsExported: data.rowsExported });

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "service/records/record.h"
 #include "util/json_text.h"
 
 namespace pellory {
@@ -17,12 +18,30 @@ struct DBObject {
   bool operator==(const DBObject&) const = default;
 };
 
-void to_json(Json& j, const DBObject& o);
+constexpr auto ContractRecord(const DBObject*) {
+  using R = DBObject;
+  return records::Describe<R>("DBObject", records::Key("database", &R::database),
+                              records::OptionalKey("schema", &R::schema),
+                              records::Key("name", &R::name), records::Key("kind", &R::kind));
+}
 
 using ForeignKey = driver::ForeignKey;
 
 }  // namespace pellory
 
 namespace pellory::driver {
-void to_json(Json& j, const ForeignKey& k);
+
+constexpr auto ContractRecord(const ForeignKey*) {
+  using R = ForeignKey;
+  return records::Describe<R>("ForeignKey", records::Key("name", &R::name),
+                              records::Key("database", &R::database),
+                              records::Key("table", &R::table), records::Key("column", &R::column),
+                              records::Key("referencedDb", &R::referencedDb),
+                              records::Key("referencedTable", &R::referencedTable),
+                              records::Key("referencedColumn", &R::referencedColumn));
+}
+inline void to_json(Json& j, const ForeignKey& k) {
+  records::Write(j, k);
+}
+
 }  // namespace pellory::driver

@@ -18,7 +18,7 @@ DBService::DBService(Emit emit) : emit_(std::move(emit)) {}
 DBService::~DBService() = default;
 
 void DBService::EmitProgress(const ExportProgressEvent& event) const {
-  if (emit_) emit_(kExportProgressEvent, Json(event));
+  if (emit_) emit_(kExportProgressEvent.name, EventData(kExportProgressEvent, event));
 }
 
 Status DBService::Connect(ConnectionConfig config) {

@@ -2,28 +2,35 @@
 
 namespace pellory {
 
-void RegisterDBService(MethodTable& table, DBService& service) {
+void RegisterDBService(MethodTable& table, DBService* service) {
   constexpr std::string_view kName = "DBService";
-  table.Add(kName, "Connect", &service, &DBService::Connect);
-  table.Add(kName, "Disconnect", &service, &DBService::Disconnect);
-  table.Add(kName, "FetchAvailableDatabases", &service, &DBService::FetchAvailableDatabases);
-  table.Add(kName, "GetDatabases", &service, &DBService::GetDatabases);
-  table.Add(kName, "GetTables", &service, &DBService::GetTables);
-  table.Add(kName, "ListObjects", &service, &DBService::ListObjects);
-  table.Add(kName, "ListForeignKeys", &service, &DBService::ListForeignKeys);
-  table.Add(kName, "ExecuteQuery", &service, &DBService::ExecuteQuery);
-  table.Add(kName, "ExportDatabaseSQL", &service, &DBService::ExportDatabaseSQL);
-  table.Add(kName, "ExportDatabaseHeaderSQL", &service, &DBService::ExportDatabaseHeaderSQL);
-  table.Add(kName, "ExportDatabaseFooterSQL", &service, &DBService::ExportDatabaseFooterSQL);
-  table.Add(kName, "ExportDatabaseTableSQL", &service, &DBService::ExportDatabaseTableSQL);
-  table.Add(kName, "ExportDatabaseToFile", &service, &DBService::ExportDatabaseToFile);
-  table.Add(kName, "ExportQueryToFile", &service, &DBService::ExportQueryToFile);
-  table.Add(kName, "ExportResultToFile", &service, &DBService::ExportResultToFile);
-  table.Add(kName, "CancelResultExport", &service, &DBService::CancelResultExport);
-  table.Add(kName, "ImportDatabaseSQL", &service, &DBService::ImportDatabaseSQL);
-  table.Add(kName, "ReadFile", &service, &DBService::ReadFile);
-  table.Add(kName, "WriteFile", &service, &DBService::WriteFile);
-  table.Add(kName, "SaveDataToFile", &service, &DBService::SaveDataToFile);
+  table.Add(kName, "Connect", service, &DBService::Connect, {"config"});
+  table.Add(kName, "Disconnect", service, &DBService::Disconnect, {"connectionId"});
+  table.Add(kName, "FetchAvailableDatabases", service, &DBService::FetchAvailableDatabases,
+            {"config"});
+  table.Add(kName, "GetDatabases", service, &DBService::GetDatabases, {"connectionId"});
+  table.Add(kName, "GetTables", service, &DBService::GetTables, {"connectionId", "database"});
+  table.Add(kName, "ListObjects", service, &DBService::ListObjects, {"connectionId", "database"});
+  table.Add(kName, "ListForeignKeys", service, &DBService::ListForeignKeys,
+            {"connectionId", "database", "table"});
+  table.Add(kName, "ExecuteQuery", service, &DBService::ExecuteQuery, {"connectionId", "query"});
+  table.Add(kName, "ExportDatabaseSQL", service, &DBService::ExportDatabaseSQL, {"connectionId"});
+  table.Add(kName, "ExportDatabaseHeaderSQL", service, &DBService::ExportDatabaseHeaderSQL,
+            {"connectionId"});
+  table.Add(kName, "ExportDatabaseFooterSQL", service, &DBService::ExportDatabaseFooterSQL);
+  table.Add(kName, "ExportDatabaseTableSQL", service, &DBService::ExportDatabaseTableSQL,
+            {"connectionId", "table"});
+  table.Add(kName, "ExportDatabaseToFile", service, &DBService::ExportDatabaseToFile,
+            {"connectionId", "filePath", "tables", "exportId"});
+  table.Add(kName, "ExportQueryToFile", service, &DBService::ExportQueryToFile,
+            {"connectionId", "query", "filePath", "format", "exportId"});
+  table.Add(kName, "ExportResultToFile", service, &DBService::ExportResultToFile, {"request"});
+  table.Add(kName, "CancelResultExport", service, &DBService::CancelResultExport, {"exportId"});
+  table.Add(kName, "ImportDatabaseSQL", service, &DBService::ImportDatabaseSQL,
+            {"connectionId", "sqlText"});
+  table.Add(kName, "ReadFile", service, &DBService::ReadFile, {"path"});
+  table.Add(kName, "WriteFile", service, &DBService::WriteFile, {"path", "content"});
+  table.Add(kName, "SaveDataToFile", service, &DBService::SaveDataToFile, {"first", "second"});
 }
 
 }  // namespace pellory

@@ -5,7 +5,8 @@
 
 namespace pellory {
 
-// Registers the DBService methods on the bridge, in the order of the call surface.
-void RegisterDBService(MethodTable& table, DBService& service);
+// Registers the DBService methods on the bridge, in the order of the call surface. A null service
+// only describes them (the contract generator).
+void RegisterDBService(MethodTable& table, DBService* service);
 
 }  // namespace pellory

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "service/records/record.h"
 #include "util/json_text.h"
 
 namespace pellory {
@@ -34,6 +35,21 @@ struct QueryResult {
   }
 };
 
-void to_json(Json& j, const QueryResult& r);
+constexpr auto ContractRecord(const QueryResult*) {
+  using R = QueryResult;
+  return records::Describe<R>(
+      "QueryResult", records::OptionalKey("rawValuesRequired", &R::rawValuesRequired),
+      records::OptionalKey("rowTokens", &R::rowTokens),
+      records::OptionalKey("columnTypeNames", &R::columnTypeNames),
+      records::Key("rowsTruncated", &R::rowsTruncated),
+      records::OptionalKey("sourceQuery", &R::sourceQuery),
+      records::OptionalKey("sourceDatabase", &R::sourceDatabase),
+      records::OptionalKey("sourceConnectionId", &R::sourceConnectionId),
+      records::Key("columns", &R::columns), records::Key("columnTypes", &R::columnTypes),
+      // Display values: null, numbers and texts as the backend rendered them.
+      records::Key("rows", &R::rows), records::Key("error", &R::error),
+      records::Key("warning", &R::warning), records::Key("time", &R::time),
+      records::Key("rowsAffected", &R::rowsAffected), records::Key("isExec", &R::isExec));
+}
 
 }  // namespace pellory

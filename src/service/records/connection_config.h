@@ -1,14 +1,15 @@
 #pragma once
 // Records the page and the local store exchange. Keys are lower camel case; optional keys are
 // left out when empty, zero or false. Decoding follows the page's loose rules: a missing or null
-// key keeps the field's empty value, a key of the wrong type is an error.
+// key keeps the field's empty value, a key of the wrong type is an error. Each record's field
+// list (ContractRecord, record.h) drives both directions and the page's type.
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "service/records/record.h"
 
 namespace pellory {
 
@@ -36,12 +37,25 @@ struct ConnectionConfig {
   bool operator==(const ConnectionConfig&) const = default;
 };
 
-// The stored document: keys in declaration order, compact, raw bytes kept as they are.
+// The stored document: keys in field-list order, compact, raw bytes kept as they are.
 std::string ConnectionConfigText(const ConnectionConfig& config);
 
-void to_json(nlohmann::json& j, const ConnectionConfig& c);
-void to_json(nlohmann::ordered_json& j, const ConnectionConfig& c);
-void from_json(const nlohmann::json& j, ConnectionConfig& c);
+constexpr auto ContractRecord(const ConnectionConfig*) {
+  using R = ConnectionConfig;
+  return records::Describe<R>(
+      "ConnectionConfig", records::Key("id", &R::id),
+      records::OptionalKey("baseConnId", &R::baseConnId), records::Key("name", &R::name),
+      records::Key("host", &R::host), records::Key("port", &R::port),
+      records::Key("user", &R::user), records::Key("password", &R::password),
+      records::Key("dbname", &R::dbname), records::OptionalKey("color", &R::color),
+      records::OptionalKey("isReadOnly", &R::isReadOnly),
+      records::OptionalKey("lastAccessed", &R::lastAccessed),
+      records::OptionalKey("starredDatabases", &R::starredDatabases),
+      records::OptionalKey("recentDatabases", &R::recentDatabases),
+      records::Key("useSsh", &R::useSsh), records::Key("sshHost", &R::sshHost),
+      records::Key("sshPort", &R::sshPort), records::Key("sshUser", &R::sshUser),
+      records::Key("sshKeyPath", &R::sshKeyPath), records::Key("sshPassword", &R::sshPassword));
+}
 
 struct HistoryEntryRecord {
   std::string id;
@@ -56,8 +70,15 @@ struct HistoryEntryRecord {
 
   bool operator==(const HistoryEntryRecord&) const = default;
 };
-void to_json(nlohmann::json& j, const HistoryEntryRecord& r);
-void from_json(const nlohmann::json& j, HistoryEntryRecord& r);
+constexpr auto ContractRecord(const HistoryEntryRecord*) {
+  using R = HistoryEntryRecord;
+  return records::Describe<R>(
+      "HistoryEntryRecord", records::Key("id", &R::id),
+      records::Key("connectionId", &R::connectionId), records::Key("query", &R::query),
+      records::Key("timestamp", &R::timestamp), records::Key("db", &R::db),
+      records::Key("status", &R::status), records::Key("rows", &R::rows),
+      records::Key("timeMs", &R::timeMs), records::OptionalKey("remarks", &R::remarks));
+}
 
 struct RecentDatabaseRecord {
   std::string connectionId;
@@ -66,8 +87,12 @@ struct RecentDatabaseRecord {
 
   bool operator==(const RecentDatabaseRecord&) const = default;
 };
-void to_json(nlohmann::json& j, const RecentDatabaseRecord& r);
-void from_json(const nlohmann::json& j, RecentDatabaseRecord& r);
+constexpr auto ContractRecord(const RecentDatabaseRecord*) {
+  using R = RecentDatabaseRecord;
+  return records::Describe<R>(
+      "RecentDatabaseRecord", records::Key("connectionId", &R::connectionId),
+      records::Key("database", &R::database), records::Key("openedAt", &R::openedAt));
+}
 
 struct SavedSqlFolderRecord {
   std::string id;
@@ -80,8 +105,15 @@ struct SavedSqlFolderRecord {
 
   bool operator==(const SavedSqlFolderRecord&) const = default;
 };
-void to_json(nlohmann::json& j, const SavedSqlFolderRecord& r);
-void from_json(const nlohmann::json& j, SavedSqlFolderRecord& r);
+constexpr auto ContractRecord(const SavedSqlFolderRecord*) {
+  using R = SavedSqlFolderRecord;
+  return records::Describe<R>(
+      "SavedSqlFolderRecord", records::Key("id", &R::id),
+      records::Key("connectionId", &R::connectionId),
+      records::OptionalKey("parentFolderId", &R::parentFolderId), records::Key("name", &R::name),
+      records::Key("orderIndex", &R::orderIndex), records::Key("createdAt", &R::createdAt),
+      records::Key("updatedAt", &R::updatedAt));
+}
 
 struct SavedSqlFileRecord {
   std::string id;
@@ -97,8 +129,16 @@ struct SavedSqlFileRecord {
 
   bool operator==(const SavedSqlFileRecord&) const = default;
 };
-void to_json(nlohmann::json& j, const SavedSqlFileRecord& r);
-void from_json(const nlohmann::json& j, SavedSqlFileRecord& r);
+constexpr auto ContractRecord(const SavedSqlFileRecord*) {
+  using R = SavedSqlFileRecord;
+  return records::Describe<R>(
+      "SavedSqlFileRecord", records::Key("id", &R::id),
+      records::Key("connectionId", &R::connectionId),
+      records::OptionalKey("folderId", &R::folderId), records::Key("name", &R::name),
+      records::Key("databaseName", &R::databaseName), records::Key("sqlText", &R::sqlText),
+      records::Key("sqlLoaded", &R::sqlLoaded), records::Key("orderIndex", &R::orderIndex),
+      records::Key("createdAt", &R::createdAt), records::Key("updatedAt", &R::updatedAt));
+}
 
 struct SavedSqlLibraryRecord {
   std::vector<SavedSqlFolderRecord> folders;
@@ -106,8 +146,11 @@ struct SavedSqlLibraryRecord {
 
   bool operator==(const SavedSqlLibraryRecord&) const = default;
 };
-void to_json(nlohmann::json& j, const SavedSqlLibraryRecord& r);
-void from_json(const nlohmann::json& j, SavedSqlLibraryRecord& r);
+constexpr auto ContractRecord(const SavedSqlLibraryRecord*) {
+  using R = SavedSqlLibraryRecord;
+  return records::Describe<R>("SavedSqlLibraryRecord", records::Key("folders", &R::folders),
+                              records::Key("files", &R::files));
+}
 
 struct WhereFilterHistoryRecord {
   std::string id;
@@ -119,7 +162,13 @@ struct WhereFilterHistoryRecord {
 
   bool operator==(const WhereFilterHistoryRecord&) const = default;
 };
-void to_json(nlohmann::json& j, const WhereFilterHistoryRecord& r);
-void from_json(const nlohmann::json& j, WhereFilterHistoryRecord& r);
+constexpr auto ContractRecord(const WhereFilterHistoryRecord*) {
+  using R = WhereFilterHistoryRecord;
+  return records::Describe<R>(
+      "WhereFilterHistoryRecord", records::Key("id", &R::id),
+      records::Key("connectionId", &R::connectionId),
+      records::Key("databaseName", &R::databaseName), records::Key("tableName", &R::tableName),
+      records::Key("conditionText", &R::conditionText), records::Key("usedAt", &R::usedAt));
+}
 
 }  // namespace pellory

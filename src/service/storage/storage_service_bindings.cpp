@@ -2,28 +2,34 @@
 
 namespace pellory {
 
-void RegisterStorageService(MethodTable& table, StorageService& storage) {
+void RegisterStorageService(MethodTable& table, StorageService* storage) {
   constexpr std::string_view kStorage = "StorageService";
   using S = StorageService;
-  table.Add(kStorage, "LoadConnections", &storage, &S::LoadConnections);
-  table.Add(kStorage, "SaveConnections", &storage, &S::SaveConnections);
-  table.Add(kStorage, "SaveHistoryEntry", &storage, &S::SaveHistoryEntry);
-  table.Add(kStorage, "LoadHistoryEntries", &storage, &S::LoadHistoryEntries);
-  table.Add(kStorage, "LoadRecentDatabases", &storage, &S::LoadRecentDatabases);
-  table.Add(kStorage, "LoadSavedSqlLibrary", &storage, &S::LoadSavedSqlLibrary);
-  table.Add(kStorage, "ReplaceSavedSqlLibrary", &storage, &S::ReplaceSavedSqlLibrary);
-  table.Add(kStorage, "SaveSavedSqlFile", &storage, &S::SaveSavedSqlFile);
-  table.Add(kStorage, "SaveSavedSqlFolder", &storage, &S::SaveSavedSqlFolder);
-  table.Add(kStorage, "DeleteSavedSqlFile", &storage, &S::DeleteSavedSqlFile);
-  table.Add(kStorage, "LoadWhereFilterHistory", &storage, &S::LoadWhereFilterHistory);
-  table.Add(kStorage, "RememberWhereFilterHistory", &storage, &S::RememberWhereFilterHistory);
-  table.Add(kStorage, "ForgetWhereFilterHistory", &storage, &S::ForgetWhereFilterHistory);
-  table.Add(kStorage, "SaveData", &storage, &S::SaveData);
-  table.Add(kStorage, "SaveJSON", &storage, &S::SaveJSON);
-  table.Add(kStorage, "LoadJSON", &storage, &S::LoadJSON);
-  table.Add(kStorage, "LoadData", &storage, &S::LoadDataCall);
-  table.Add(kStorage, "SaveProjectData", &storage, &S::SaveProjectData);
-  table.Add(kStorage, "LoadProjectData", &storage, &S::LoadProjectDataCall);
+  table.Add(kStorage, "LoadConnections", storage, &S::LoadConnections);
+  table.Add(kStorage, "SaveConnections", storage, &S::SaveConnections, {"connections"});
+  table.Add(kStorage, "SaveHistoryEntry", storage, &S::SaveHistoryEntry, {"entry"});
+  table.Add(kStorage, "LoadHistoryEntries", storage, &S::LoadHistoryEntries,
+            {"connectionId", "limit", "offset"});
+  table.Add(kStorage, "LoadRecentDatabases", storage, &S::LoadRecentDatabases, {"limit"});
+  table.Add(kStorage, "LoadSavedSqlLibrary", storage, &S::LoadSavedSqlLibrary, {"connectionId"});
+  table.Add(kStorage, "ReplaceSavedSqlLibrary", storage, &S::ReplaceSavedSqlLibrary,
+            {"connectionId", "library"});
+  table.Add(kStorage, "SaveSavedSqlFile", storage, &S::SaveSavedSqlFile, {"file"});
+  table.Add(kStorage, "SaveSavedSqlFolder", storage, &S::SaveSavedSqlFolder, {"folder"});
+  table.Add(kStorage, "DeleteSavedSqlFile", storage, &S::DeleteSavedSqlFile, {"id"});
+  table.Add(kStorage, "LoadWhereFilterHistory", storage, &S::LoadWhereFilterHistory,
+            {"connectionId"});
+  table.Add(kStorage, "RememberWhereFilterHistory", storage, &S::RememberWhereFilterHistory,
+            {"connectionId", "databaseName", "tableName", "conditionText"});
+  table.Add(kStorage, "ForgetWhereFilterHistory", storage, &S::ForgetWhereFilterHistory,
+            {"connectionId", "databaseName", "tableName", "conditionText"});
+  table.Add(kStorage, "SaveData", storage, &S::SaveData, {"key", "value"});
+  table.Add(kStorage, "SaveJSON", storage, &S::SaveJSON, {"key", "jsonText"});
+  table.Add(kStorage, "LoadJSON", storage, &S::LoadJSON, {"key"});
+  table.Add(kStorage, "LoadData", storage, &S::LoadDataCall, {"key", "target"});
+  table.Add(kStorage, "SaveProjectData", storage, &S::SaveProjectData, {"scope", "name", "value"});
+  table.Add(kStorage, "LoadProjectData", storage, &S::LoadProjectDataCall,
+            {"scope", "name", "target"});
 }
 
 }  // namespace pellory

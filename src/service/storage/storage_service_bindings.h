@@ -5,7 +5,8 @@
 
 namespace pellory {
 
-// Registers the StorageService methods on the bridge, in the order of the call surface.
-void RegisterStorageService(MethodTable& table, StorageService& storage);
+// Registers the StorageService methods on the bridge, in the order of the call surface. A null
+// service only describes them (the contract generator).
+void RegisterStorageService(MethodTable& table, StorageService* storage);
 
 }  // namespace pellory

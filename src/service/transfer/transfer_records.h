@@ -7,9 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/event.h"
+#include "service/records/record.h"
+
 namespace pellory {
 
-inline constexpr const char* kExportProgressEvent = "export-progress";
 // The error of every file export that was cancelled, and the message of its last event.
 inline constexpr const char* kExportCancelled = "Export cancelled";
 
@@ -19,7 +21,14 @@ struct ExportProgressEvent {
   std::int64_t rowsExported = 0;
   std::string message;  // optional
 };
-void to_json(nlohmann::json& j, const ExportProgressEvent& e);
+constexpr auto ContractRecord(const ExportProgressEvent*) {
+  using R = ExportProgressEvent;
+  return records::Describe<R>("ExportProgressEvent", records::Key("exportId", &R::exportId),
+                              records::Key("phase", &R::phase),
+                              records::Key("rowsExported", &R::rowsExported),
+                              records::OptionalKey("message", &R::message));
+}
+inline constexpr EventDef<ExportProgressEvent> kExportProgressEvent{"export-progress"};
 
 struct ExportFileResult {
   std::string filePath;
@@ -27,13 +36,22 @@ struct ExportFileResult {
   std::int64_t timeMs = 0;
   std::string error;
 };
-void to_json(nlohmann::json& j, const ExportFileResult& r);
+constexpr auto ContractRecord(const ExportFileResult*) {
+  using R = ExportFileResult;
+  return records::Describe<R>("ExportFileResult", records::Key("filePath", &R::filePath),
+                              records::Key("rowsExported", &R::rowsExported),
+                              records::Key("timeMs", &R::timeMs), records::Key("error", &R::error));
+}
 
 struct ResultExportSelection {
   std::int64_t index = 0;
   std::string token;
 };
-void from_json(const nlohmann::json& j, ResultExportSelection& s);
+constexpr auto ContractRecord(const ResultExportSelection*) {
+  using R = ResultExportSelection;
+  return records::Describe<R>("ResultExportSelection", records::Key("index", &R::index),
+                              records::Key("token", &R::token));
+}
 
 struct ResultExportRequest {
   std::string connectionId;
@@ -47,11 +65,24 @@ struct ResultExportRequest {
   std::vector<std::vector<nlohmann::json>> rows;
   std::vector<ResultExportSelection> selection;
 };
-void from_json(const nlohmann::json& j, ResultExportRequest& r);
+constexpr auto ContractRecord(const ResultExportRequest*) {
+  using R = ResultExportRequest;
+  return records::Describe<R>(
+      "ResultExportRequest", records::Key("connectionId", &R::connectionId),
+      records::Key("database", &R::database), records::Key("query", &R::query),
+      records::Key("filePath", &R::filePath), records::Key("format", &R::format),
+      records::Key("exportId", &R::exportId), records::Key("useSnapshot", &R::useSnapshot),
+      records::Key("columns", &R::columns), records::Key("rows", &R::rows),
+      records::Key("selection", &R::selection));
+}
 
 struct DatabaseImportResult {
   std::int64_t statementsExecuted = 0;
 };
-void to_json(nlohmann::json& j, const DatabaseImportResult& r);
+constexpr auto ContractRecord(const DatabaseImportResult*) {
+  using R = DatabaseImportResult;
+  return records::Describe<R>("DatabaseImportResult",
+                              records::Key("statementsExecuted", &R::statementsExecuted));
+}
 
 }  // namespace pellory

@@ -78,8 +78,9 @@ struct UpdateService::State {
         .count();
   }
 
-  void Publish(const char* name, const Json& data) const {
-    if (emit) emit(name, data);
+  template <typename Payload>
+  void Publish(const EventDef<Payload>& event, const std::type_identity_t<Payload>& data) const {
+    if (emit) emit(event.name, EventData(event, data));
   }
 
   UpdateSettings LoadSettings() {
@@ -103,7 +104,7 @@ struct UpdateService::State {
       change(*progress);
       copy = *progress;
     }
-    if (emitIt) Publish("update:download-progress", Json(copy));
+    if (emitIt) Publish(kUpdateDownloadProgressEvent, copy);
   }
 
   void RunDownload(std::stop_token stop, std::uint64_t gen, std::string url, fs::path partial,
@@ -250,7 +251,7 @@ void UpdateService::ServiceStartup() {
       return;
     }
     auto info = CheckForUpdates(false);
-    if (info && info->updateAvailable) state_->Publish("update:available", Json(*info));
+    if (info && info->updateAvailable) state_->Publish(kUpdateAvailableEvent, *info);
   });
 }
 
@@ -348,7 +349,7 @@ Status UpdateService::StartDownload(std::string url, std::string version) {
     gen = ++s.generation;
     s.downloadSignature = cached && cached->downloadURL == url ? cached->signature : "";
   }
-  s.Publish("update:download-progress", Json(fresh));
+  s.Publish(kUpdateDownloadProgressEvent, fresh);
   // A cancelled earlier download may still be winding down; it no longer touches the progress.
   s.downloadTask = std::jthread([&s, gen, url, partial, final](std::stop_token stop) {
     s.RunDownload(stop, gen, url, partial, final);
@@ -372,7 +373,7 @@ Status UpdateService::CancelDownload() {
     std::lock_guard lock(s.threadMutex);
     s.downloadTask.request_stop();
   }
-  if (copy) s.Publish("update:download-progress", Json(*copy));
+  if (copy) s.Publish(kUpdateDownloadProgressEvent, *copy);
   return Ok();
 }
 

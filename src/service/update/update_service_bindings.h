@@ -5,7 +5,8 @@
 
 namespace pellory {
 
-// Registers the UpdateService methods on the bridge, in the order of the call surface.
-void RegisterUpdateService(MethodTable& table, UpdateService& service);
+// Registers the UpdateService methods on the bridge, in the order of the call surface. A null
+// service only describes them (the contract generator).
+void RegisterUpdateService(MethodTable& table, UpdateService* service);
 
 }  // namespace pellory

@@ -16,7 +16,7 @@ namespace {
 class Bridge {
  public:
   explicit Bridge(StorageService& storage) {
-    RegisterStorageService(table_, storage);
+    RegisterStorageService(table_, &storage);
     session_ = std::make_shared<BridgeSession>(table_, tasks_, [this](std::string text) {
       std::lock_guard lock(mutex_);
       Json reply = Json::parse(text);

@@ -35,6 +35,3 @@ export async function copyToClipboard(text: string): Promise<void> {
   }
 }
 
-export function errorMessage(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}

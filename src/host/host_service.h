@@ -92,7 +92,4 @@ class HostService {
 
 void RegisterHostService(MethodTable& table, HostService& service);
 
-// Opens an http(s) address in the default browser without a shell; other schemes are refused.
-Status OpenUrlInBrowser(const std::string& url);
-
 }  // namespace pellory

@@ -38,36 +38,6 @@ void ForEachConnectionKey(const ConnectionConfig& c, Emit&& emit) {
   emit("sshPassword", c.sshPassword);
 }
 
-void AppendValue(std::string& out, const std::string& v) {
-  AppendJsonString(out, v);
-}
-void AppendValue(std::string& out, bool v) {
-  out.append(v ? "true" : "false");
-}
-void AppendValue(std::string& out, std::int64_t v) {
-  out.append(std::to_string(v));
-}
-void AppendValue(std::string& out, const std::vector<std::string>& list) {
-  out.push_back('[');
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    AppendJsonString(out, list[i]);
-  }
-  out.push_back(']');
-}
-void AppendValue(std::string& out, const std::map<std::string, std::int64_t>& map) {
-  out.push_back('{');
-  bool first = true;
-  for (const auto& [name, value] : map) {
-    if (!first) out.push_back(',');
-    first = false;
-    AppendJsonString(out, name);
-    out.push_back(':');
-    out.append(std::to_string(value));
-  }
-  out.push_back('}');
-}
-
 template <typename BasicJson>
 void ConnectionToJson(BasicJson& j, const ConnectionConfig& c) {
   j = BasicJson::object();
@@ -77,17 +47,9 @@ void ConnectionToJson(BasicJson& j, const ConnectionConfig& c) {
 }  // namespace
 
 std::string ConnectionConfigText(const ConnectionConfig& config) {
-  std::string out = "{";
-  bool first = true;
-  ForEachConnectionKey(config, [&](const char* key, const auto& value) {
-    if (!first) out.push_back(',');
-    first = false;
-    AppendJsonString(out, key);
-    out.push_back(':');
-    AppendValue(out, value);
-  });
-  out.push_back('}');
-  return out;
+  nlohmann::ordered_json document;
+  ConnectionToJson(document, config);
+  return DumpByteJson(document);
 }
 
 void to_json(json& j, const ConnectionConfig& c) {

@@ -1,16 +1,12 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets in build-sanitize/, where the product libraries themselves are compiled
-# under AddressSanitizer and UBSan, and runs each briefly over its seeds and their mutations. The
-# UI is not rebuilt there: it embeds the one the main build made (frontend/dist).
+# under AddressSanitizer and UBSan, and runs each briefly over its seeds and their mutations. Only
+# the libraries the targets link are built there (no UI, no server).
 #   tools/fuzz.sh [JUNIT_REPORT]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build-sanitize
 
-if [[ ! -f $root/frontend/dist/index.html ]]; then
-  echo "no built UI in frontend/dist; run tools/build.sh first" >&2
-  exit 1
-fi
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \

@@ -14,18 +14,12 @@
 #include <fmt/format.h>
 
 #include "mysql/connection.h"
+#include "server_env.h"
 #include "service/db/db_service.h"
 
 namespace pellory::bench {
 
-inline std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v) {
-    fmt::print(stderr, "{} is not set; run under tools/test-servers.sh\n", name);
-    std::exit(2);
-  }
-  return v;
-}
+using pellory::testing::Env;
 
 inline mysql::ConnectionParams AdminParams() {
   return {Env("PELLORY_TEST_MYSQL_HOST"),

@@ -39,9 +39,13 @@ run_check() {
 
 run_check eslint "$out/eslint.xml" npm --prefix "$root/frontend/lint" run --silent lint
 run_check clang-format "$out/format.xml" "$root/tools/check-format.sh"
+run_check build-layout "$out/build-layout.xml" node "$root/tools/check-build-layout.mjs" "$root/build"
 
 run_suite ctest "$out/ctest.xml" \
   ctest --test-dir "$root/build" --output-on-failure -j 2 --timeout 600 --output-junit "$out/ctest.xml"
+
+# The fuzz targets, built with the product code under the sanitizers.
+run_suite fuzz "$out/fuzz.xml" "$root/tools/fuzz.sh" "$out/fuzz.xml"
 
 export PELLORY_JUNIT_DIR=$out
 run_suite vitest "$out/vitest.xml" npm --prefix "$root/frontend" run --silent test

@@ -19,6 +19,7 @@
 #include "host/browser_shell.h"
 #include "host/native_window.h"
 #include "host/server.h"
+#include "util/desktop_open.h"
 #include "util/json_text.h"
 #include "util/log.h"
 #include "util/session_bus.h"

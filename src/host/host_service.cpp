@@ -1,18 +1,13 @@
 #include "host/host_service.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "util/desktop_open.h"
 #include "util/platform.h"
-#include "util/session_bus.h"
 
 namespace pellory {
 namespace {
@@ -96,22 +91,6 @@ void RegisterHostService(MethodTable& table, HostService* service) {
   table.Add(kName, "ClipboardRead", service, &HostService::ClipboardRead);
   table.Add(kName, "ClipboardWrite", service, &HostService::ClipboardWrite, {"text"});
   table.Add(kName, "BrowserOpen", service, &HostService::BrowserOpen, {"url"});
-}
-
-Status OpenUrlInBrowser(const std::string& url) {
-  if (!url.starts_with("http://") && !url.starts_with("https://")) {
-    return Error{"only http and https addresses can be opened"};
-  }
-  // argv, not a command line: the address is never read by a shell.
-  std::vector<char*> argv = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()),
-                             nullptr};
-  std::vector<char*> env = LaunchEnvironment();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), env.data()) != 0) {
-    return Error{"no program to open the address with (xdg-open is missing)"};
-  }
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();  // reap without blocking the caller
-  return Ok();
 }
 
 }  // namespace pellory

@@ -123,7 +123,4 @@ class HostService {
 // A null service only describes the methods (the contract generator).
 void RegisterHostService(MethodTable& table, HostService* service);
 
-// Opens an http(s) address in the default browser without a shell; other schemes are refused.
-Status OpenUrlInBrowser(const std::string& url);
-
 }  // namespace pellory

@@ -1,5 +1,6 @@
 #include "util/crypto.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <fmt/format.h>
@@ -10,11 +11,6 @@ namespace {
 
 constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int Base64Value(char c) {
-  auto pos = kAlphabet.find(c);
-  return pos == std::string_view::npos ? -1 : static_cast<int>(pos);
-}
 
 struct CipherCtxFree {
   void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
@@ -76,43 +72,33 @@ std::string Base64Encode(std::string_view data) {
   return out;
 }
 
-// By hand rather than EVP_DecodeBlock: that one accepts white space, hides how much padding it
-// read, and cannot say where the input went wrong.
 Result<std::string> Base64Decode(std::string_view text) {
+  // EVP_DecodeBlock skips white space and cannot say where the text went wrong, so the text is
+  // checked first: the first offending byte is reported, a short last group at the text's end.
   auto illegal = [](std::size_t at) {
     return Error{fmt::format("illegal base64 data at input byte {}", at)};
   };
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  // Reads quantum by quantum so the first bad character is the one reported.
-  std::size_t i = 0;
-  while (i < text.size()) {
-    int values[4] = {0, 0, 0, 0};
-    int have = 0;
-    int padding = 0;
-    for (; have < 4; ++have) {
-      std::size_t at = i + have;
-      if (at >= text.size()) return illegal(text.size());
-      char c = text[at];
-      if (c == '=') {
-        if (have < 2) return illegal(at);
-        padding = 4 - have;
-        for (int k = have; k < 4; ++k) {
-          if (i + k >= text.size() || text[i + k] != '=')
-            return illegal(std::min(i + k, text.size()));
-        }
-        if (i + 4 != text.size()) return illegal(i + 4);
-        break;
-      }
-      values[have] = Base64Value(c);
-      if (values[have] < 0) return illegal(at);
+  const std::size_t size = text.size();
+  const std::size_t bad = text.find_first_not_of(kAlphabet);
+  std::size_t padding = 0;
+  if (bad == std::string_view::npos) {
+    if (size % 4 != 0) return illegal(size);
+  } else {
+    if (text[bad] != '=' || bad % 4 < 2) return illegal(bad);
+    const std::size_t group_end = bad - bad % 4 + 4;
+    for (std::size_t at = bad; at < group_end; ++at) {
+      if (at >= size || text[at] != '=') return illegal(std::min(at, size));
     }
-    unsigned v = (values[0] << 18) | (values[1] << 12) | (values[2] << 6) | values[3];
-    out += static_cast<char>((v >> 16) & 0xFF);
-    if (padding < 2) out += static_cast<char>((v >> 8) & 0xFF);
-    if (padding < 1) out += static_cast<char>(v & 0xFF);
-    i += 4;
+    if (group_end != size) return illegal(group_end);
+    padding = group_end - bad;
   }
+  std::string out(size / 4 * 3, '\0');
+  if (size > 0 && EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(text.data()),
+                                  static_cast<int>(size)) < 0) {
+    return illegal(0);
+  }
+  out.resize(out.size() - padding);
   return out;
 }
 

@@ -26,21 +26,30 @@ int HexValue(char c) {
 }
 
 // Position of the first byte at or after `from` that a JSON string cannot hold as it is: '"',
-// '\\' or a control character, and with `stop_high` also any byte of 0x80 or above; the size when
-// there is none. Scans sixteen bytes at a time, since whole files cross as one string.
-std::size_t FindSpecial(std::string_view text, std::size_t from, bool stop_high) {
+// '\\' or a control character, with `stop_high` also any byte of 0x80 or above, and with `html`
+// also '<', '>' and '&'; the size when there is none. Scans sixteen bytes at a time, since whole
+// files cross as one string.
+std::size_t FindSpecial(std::string_view text, std::size_t from, bool stop_high, bool html) {
   const char* data = text.data();
   std::size_t i = from;
 #if defined(__SSE2__)
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
   const __m128i last_control = _mm_set1_epi8(0x1F);
+  const __m128i less = _mm_set1_epi8('<');
+  const __m128i greater = _mm_set1_epi8('>');
+  const __m128i ampersand = _mm_set1_epi8('&');
   for (; i + 16 <= text.size(); i += 16) {
     __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
     // A byte is a control character when the unsigned max with 0x1F leaves it at 0x1F.
     __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(chunk, last_control), last_control);
     __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), control),
                                _mm_cmpeq_epi8(chunk, backslash));
+    if (html) {
+      hit = _mm_or_si128(hit, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, less),
+                                                        _mm_cmpeq_epi8(chunk, greater)),
+                                           _mm_cmpeq_epi8(chunk, ampersand)));
+    }
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
     if (stop_high) mask |= static_cast<unsigned>(_mm_movemask_epi8(chunk));
     if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
@@ -49,6 +58,7 @@ std::size_t FindSpecial(std::string_view text, std::size_t from, bool stop_high)
   for (; i < text.size(); ++i) {
     auto c = static_cast<unsigned char>(data[i]);
     if (c == '"' || c == '\\' || c < 0x20 || (stop_high && c >= 0x80)) break;
+    if (html && (c == '<' || c == '>' || c == '&')) break;
   }
   return i;
 }
@@ -209,7 +219,7 @@ class ByteJsonReader {
   bool ReadString(std::string& out) {
     ++pos_;  // opening quote
     for (;;) {
-      std::size_t run = FindSpecial(text_, pos_, false);
+      std::size_t run = FindSpecial(text_, pos_, false, false);
       out.append(text_.data() + pos_, run - pos_);
       pos_ = run;
       if (pos_ >= text_.size()) return Fail("unterminated string");
@@ -331,100 +341,96 @@ class ByteJsonReader {
   std::string error_;
 };
 
-void DumpTo(std::string& out, const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::string:
-      AppendJsonString(out, value.get_ref<const std::string&>());
-      return;
-    case Json::value_t::array: {
-      out.push_back('[');
-      bool first = true;
-      for (const auto& item : value) {
-        if (!first) out.push_back(',');
-        first = false;
-        DumpTo(out, item);
-      }
-      out.push_back(']');
-      return;
-    }
-    case Json::value_t::object: {
-      out.push_back('{');
-      bool first = true;
-      for (const auto& [key, item] : value.items()) {
-        if (!first) out.push_back(',');
-        first = false;
-        AppendJsonString(out, key);
-        out.push_back(':');
-        DumpTo(out, item);
-      }
-      out.push_back('}');
-      return;
-    }
-    default:
-      out.append(value.dump());
-  }
+template <typename BasicJson>
+void DumpTo(std::string& out, const BasicJson& value) {
+  AppendJsonTree(
+      out, value, [](std::string& to, const std::string& name) { AppendJsonString(to, name); },
+      [](std::string& to, const BasicJson& leaf) {
+        if (leaf.is_string()) {
+          AppendJsonString(to, leaf.template get_ref<const std::string&>());
+        } else {
+          to.append(leaf.dump());
+        }
+      });
 }
 
 }  // namespace
 
-void AppendJsonString(std::string& out, std::string_view text) {
+void AppendJsonString(std::string& out, std::string_view text, JsonStringStyle style) {
+  const bool html = style == JsonStringStyle::kHtmlSafe;
+  // "\u00XX" for a control character, "\udcXX" for a byte that is not part of valid UTF-8.
+  auto append_escape = [&out](const char* lead, unsigned char b) {
+    out.append(lead);
+    out.push_back(kHexDigits[b >> 4]);
+    out.push_back(kHexDigits[b & 0xF]);
+  };
   out.reserve(out.size() + text.size() + 2);
   out.push_back('"');
   size_t i = 0;
   while (i < text.size()) {
-    std::size_t run = FindSpecial(text, i, true);
+    std::size_t run = FindSpecial(text, i, true, html);
     out.append(text.data() + i, run - i);
     i = run;
     if (i >= text.size()) break;
     auto b = static_cast<unsigned char>(text[i]);
+    const char* escape = nullptr;
     switch (b) {
       case '"':
-        out.append("\\\"");
-        ++i;
-        continue;
+        escape = "\\\"";
+        break;
       case '\\':
-        out.append("\\\\");
-        ++i;
-        continue;
+        escape = "\\\\";
+        break;
       case '\n':
-        out.append("\\n");
-        ++i;
-        continue;
+        escape = "\\n";
+        break;
       case '\r':
-        out.append("\\r");
-        ++i;
-        continue;
+        escape = "\\r";
+        break;
       case '\t':
-        out.append("\\t");
-        ++i;
-        continue;
+        escape = "\\t";
+        break;
       case '\b':
-        out.append("\\b");
-        ++i;
-        continue;
+        escape = "\\b";
+        break;
       case '\f':
-        out.append("\\f");
-        ++i;
-        continue;
+        escape = "\\f";
+        break;
+      case '<':  // met only when html
+        escape = "\\u003c";
+        break;
+      case '>':  // met only when html
+        escape = "\\u003e";
+        break;
+      case '&':  // met only when html
+        escape = "\\u0026";
+        break;
       default:
         break;
     }
+    if (escape != nullptr) {
+      out.append(escape);
+      ++i;
+      continue;
+    }
     if (b < 0x20) {
-      out.append("\\u00");
-      out.push_back(kHexDigits[b >> 4]);
-      out.push_back(kHexDigits[b & 0xF]);
+      append_escape("\\u00", b);
       ++i;
       continue;
     }
     size_t length = Utf8SequenceLength(text.substr(i));
-    if (length > 0) {
-      out.append(text.substr(i, length));
+    if (length == 0) {
+      append_escape("\\udc", b);
+      ++i;
+    } else if (html && length == 3 && b == 0xE2 &&
+               static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+               (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xA8) {
+      // U+2028 and U+2029 end lines in JavaScript source.
+      out.append(static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029");
       i += length;
     } else {
-      out.append("\\udc");
-      out.push_back(kHexDigits[b >> 4]);
-      out.push_back(kHexDigits[b & 0xF]);
-      ++i;
+      out.append(text.substr(i, length));
+      i += length;
     }
   }
   out.push_back('"');
@@ -444,6 +450,12 @@ Result<Json> ParseByteJson(std::string_view text) {
 }
 
 std::string DumpByteJson(const Json& value) {
+  std::string out;
+  DumpTo(out, value);
+  return out;
+}
+
+std::string DumpByteJson(const nlohmann::ordered_json& value) {
   std::string out;
   DumpTo(out, value);
   return out;

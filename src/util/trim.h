@@ -1,15 +1,18 @@
 #pragma once
+// White space as Unicode counts it: the ASCII blanks, NEL, no-break space and the Zs, Zl and Zp
+// separators, read from UTF-8.
 
+#include <cstddef>
 #include <string_view>
 
 namespace pellory {
 
-// Trims ASCII white space (spaces, tabs, line breaks, vertical tab, form feed) from both ends.
-inline std::string_view TrimSpace(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n\v\f";
-  auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
+// Byte length of the white-space character starting at `pos`, or 0 when there is none.
+std::size_t SpaceLengthAt(std::string_view text, std::size_t pos);
+
+// `text` without leading and trailing white space.
+std::string_view TrimSpace(std::string_view text);
+// `text` without leading white space.
+std::string_view TrimLeftSpace(std::string_view text);
 
 }  // namespace pellory

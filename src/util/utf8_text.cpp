@@ -1,5 +1,8 @@
 #include "util/utf8_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace pellory {
 
 std::size_t Utf8SequenceLength(std::string_view s) {
@@ -19,6 +22,14 @@ std::size_t Utf8SequenceLength(std::string_view s) {
 }
 
 bool IsValidUtf8(std::string_view text) {
+  std::size_t at = 0;
+  // Eight bytes at a time while they are all ASCII, the common case of exported and shown text.
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+  }
+  text.remove_prefix(at);
   return ValidUtf8PrefixLength(text, text.size()) == text.size();
 }
 

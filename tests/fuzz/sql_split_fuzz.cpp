@@ -9,10 +9,13 @@
 #include <string_view>
 
 #include "service/sql_text/sql_split.h"
+#include "util/trim.h"
 
 namespace {
 
 using namespace pellory::sql_text;
+using pellory::SpaceLengthAt;
+using pellory::TrimSpace;
 
 void Require(bool ok, const char* what) {
   if (ok) return;

@@ -1,5 +1,7 @@
 #include "service/sql_text/sql_split.h"
 
+#include "util/trim.h"
+
 #include <string>
 #include <vector>
 

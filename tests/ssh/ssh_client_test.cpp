@@ -40,7 +40,8 @@ TEST_F(SshClientTest, ExactlyOneAuthenticationMethod) {
   TempDir dir;
   const std::string stranger_key = WriteNewPrivateKey(dir, "stranger");
   const std::string not_a_key = dir.Write("not_a_key", "hello, this is no key\n");
-  const std::string missing = dir.path() + "/missing";
+  const std::string missing = (dir.path() / "missing").string();
+  const std::string folder = dir.path().string();
   const std::string& password = servers_.ssh_password;
   const std::vector<AuthCase> cases = {
       {"ed25519 key", servers_.key_ed25519, "", std::nullopt, ""},
@@ -53,8 +54,8 @@ TEST_F(SshClientTest, ExactlyOneAuthenticationMethod) {
        "unable to parse private key: the key is protected by a passphrase", ""},
       {"missing key file, no fallback", missing, password,
        "unable to read private key: open " + missing + ": No such file or directory", ""},
-      {"key path is a folder", dir.path(), password,
-       "unable to read private key: read " + dir.path() + ": Is a directory", ""},
+      {"key path is a folder", folder, password,
+       "unable to read private key: read " + folder + ": Is a directory", ""},
       {"not a key", not_a_key, password,
        "unable to parse private key: not a private key in OpenSSH or PEM form", ""},
       {"no method", "", "", "no SSH authentication method provided", ""},
@@ -87,7 +88,7 @@ TEST_F(SshClientTest, HostKeyMustBeKnownAndUnchanged) {
     std::string expected_prefix;                     // full text when it ends the line
     bool exact;
   };
-  const std::string path = dir.path() + "/known_hosts";
+  const std::string path = (dir.path() / "known_hosts").string();
   const std::vector<HostCase> cases = {
       {"listed", port_label + " " + ServerKeyEntry() + "\n", "", true},
       {"unknown host", "", "host key verification failed: " + Label() + " is not listed in " + path,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -7,15 +8,18 @@
 
 namespace pellory::testing {
 
-// An address or credential exported by tools/test-servers.sh. A missing one is a failure, never a
-// skip: ./test always starts the servers.
+// An address or credential exported by tools/test-servers.sh. A missing one fails the running
+// test, never skips it (./test always starts the servers); outside a test, in a benchmark, it ends
+// the process.
 inline std::string Env(const char* name) {
   const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') {
-    ADD_FAILURE() << name << " is not set; run under tools/test-servers.sh";
-    return "";
+  if (value != nullptr && *value != '\0') return value;
+  if (::testing::UnitTest::GetInstance()->current_test_info() == nullptr) {
+    std::fprintf(stderr, "%s is not set; run under tools/test-servers.sh\n", name);
+    std::exit(2);
   }
-  return value;
+  ADD_FAILURE() << name << " is not set; run under tools/test-servers.sh";
+  return "";
 }
 
 }  // namespace pellory::testing

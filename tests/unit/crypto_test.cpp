@@ -42,10 +42,15 @@ TEST(Base64, KnownVectorsAndErrors) {
     EXPECT_EQ(Base64Encode(plain), encoded);
     EXPECT_EQ(*Base64Decode(encoded), plain);
   }
-  for (const char* bad : {"Zg=", "Z===", "Zm9v!A==", "=Zm9"}) {
-    auto decoded = Base64Decode(bad);
-    ASSERT_FALSE(decoded.ok()) << bad;
-    EXPECT_TRUE(decoded.error().message.starts_with("illegal base64 data at input byte")) << bad;
+  // The first byte at fault; a short last group fails at the end of the text.
+  const std::pair<std::string, int> bad[] = {
+      {"Zg=", 3},   {"Z===", 1},  {"Zm9v!A==", 4}, {"=Zm9", 0}, {"Zg==Zg==", 4},
+      {"Zm9 v", 3}, {" Zm9v", 0}, {"Zm9v\n", 4},   {"Zm9", 3},  {"Zm=v", 3}};
+  for (const auto& [text, at] : bad) {
+    auto decoded = Base64Decode(text);
+    ASSERT_FALSE(decoded.ok()) << text;
+    EXPECT_EQ(decoded.error().message, "illegal base64 data at input byte " + std::to_string(at))
+        << text;
   }
 }
 

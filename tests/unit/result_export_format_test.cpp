@@ -10,6 +10,7 @@
 #include "service/transfer/result_file.h"
 #include "service/transfer/result_rows.h"
 #include "temp_dir.h"
+#include "util/json_text.h"
 
 namespace pellory::transfer {
 namespace {
@@ -143,10 +144,12 @@ TEST(JsonFormat, StringEscapes) {
       {"other characters starting with E2 stay", "\xE2\x82\xAC\xE2\x80\xA6",
        "\"\xE2\x82\xAC\xE2\x80\xA6\""},
       {"astral characters stay", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+      {"html characters after a plain word", "abcdefgh<ijklmnop>&",
+       R"("abcdefgh\u003cijklmnop\u003e\u0026")"},
   };
   for (const auto& c : cases) {
     std::string out;
-    AppendJsonText(out, c.text);
+    AppendJsonString(out, c.text, JsonStringStyle::kHtmlSafe);
     EXPECT_EQ(out, c.json) << c.name;
   }
 }

@@ -10,6 +10,7 @@ import { showToast } from '../ui/toast.ts';
 import { scriptFileName, withoutSqlExtension } from './library.ts';
 import { useNamePromptStore } from './namePrompt.ts';
 import { scriptsStores } from './scriptsStore.ts';
+import { errorText } from '../ui/errorText.ts';
 
 const queues = new Map<string, Promise<void>>();
 
@@ -21,10 +22,6 @@ function currentText(projectId: string, tabId: string): string {
   const live = liveEditorText(projectId);
   if (live && live.tabId === tabId) return live.text;
   return tabOf(projectId, tabId)?.query ?? '';
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error && error.message ? error.message : String(error);
 }
 
 async function saveOnce(projectId: string, tabId: string): Promise<void> {

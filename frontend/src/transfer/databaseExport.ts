@@ -13,7 +13,6 @@ import {
   beginTransfer,
   checkCancelled,
   endTransfer,
-  errorText,
   isTransferCancellation,
   refusedWhileRunning,
   patchProgress,
@@ -22,6 +21,7 @@ import {
 } from './transferControl.ts';
 import { currentLocale, tr } from './translate.ts';
 import { ensureTransferHost } from './hostMount.ts';
+import { errorText } from '../ui/errorText.ts';
 
 export async function exportDatabase(projectId: string): Promise<void> {
   ensureTransferHost();

@@ -13,13 +13,13 @@ import {
   beginTransfer,
   checkCancelled,
   endTransfer,
-  errorText,
   isTransferCancellation,
   refusedWhileRunning,
   patchProgress,
   transferRequest,
 } from './transferControl.ts';
 import { formatCount, tr } from './translate.ts';
+import { errorText } from '../ui/errorText.ts';
 
 export async function importDatabase(projectId: string): Promise<void> {
   ensureTransferHost();

@@ -13,8 +13,8 @@ import { exportErrorText } from './exportErrors.ts';
 import { ensureTransferHost } from './hostMount.ts';
 import { activeJobFor, isActiveJob, useResultExportJobs } from './jobsStore.ts';
 import { makeExportId, resultExportFileName } from './names.ts';
-import { errorText } from './transferControl.ts';
 import { formatCount, tr } from './translate.ts';
+import { errorText } from '../ui/errorText.ts';
 
 const DONE_NOTICE_MS = 3500;
 const ERROR_NOTICE_MS = 5000;

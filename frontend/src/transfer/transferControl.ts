@@ -101,7 +101,3 @@ export function isTransferCancellation(error: unknown, handle: TransferHandle): 
   return error instanceof TransferCancelled || isCancelError(error) || handle.cancelled;
 }
 
-export function errorText(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  return typeof error === 'string' ? error : tr('common.unknownError');
-}

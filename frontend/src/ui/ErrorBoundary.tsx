@@ -1,12 +1,7 @@
 import { Component, type ErrorInfo, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import './errorBoundary.css';
-
-function errorMessage(error: unknown): string | null {
-  if (error instanceof Error) return error.message || null;
-  if (typeof error === 'string') return error || null;
-  return null;
-}
+import { errorText } from './errorText.ts';
 
 function ErrorFallback({ error, onRetry }: { error: unknown; onRetry: () => void }) {
   const { t } = useTranslation();
@@ -14,7 +9,7 @@ function ErrorFallback({ error, onRetry }: { error: unknown; onRetry: () => void
     <div className="error-boundary" role="alert" data-testid="error-boundary">
       <h1>{t('errorBoundary.title')}</h1>
       <p className="error-boundary-message" data-testid="error-boundary-message">
-        {errorMessage(error) ?? t('common.unknownError')}
+        {errorText(error)}
       </p>
       <button type="button" className="secondary error-boundary-retry" data-testid="error-boundary-retry" onClick={onRetry}>
         {t('errorBoundary.retry')}

@@ -16,12 +16,4 @@ std::vector<std::string> SplitSQLStatements(std::string_view text);
 // The same statements as views into `text` (no copies); valid while `text` is.
 std::vector<std::string_view> SplitSQLStatementViews(std::string_view text);
 
-// Byte length of the white-space character starting at `pos`, or 0 when there is none. White
-// space is Unicode's: the ASCII blanks, NEL, no-break space and the Zs, Zl and Zp separators.
-std::size_t SpaceLengthAt(std::string_view text, std::size_t pos);
-
-// `text` without leading and trailing Unicode white space.
-std::string_view TrimSpace(std::string_view text);
-std::string_view TrimLeftSpace(std::string_view text);
-
 }  // namespace pellory::sql_text

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "service/sql_text/sql_split.h"
+#include "util/trim.h"
 
 namespace pellory::sql_text {
 namespace {

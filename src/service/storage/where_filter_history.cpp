@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "service/storage/storage_service.h"
+#include "util/trim.h"
 
 namespace pellory {
 
@@ -17,30 +18,8 @@ constexpr const char* kDeleteSameCondition =
     "DELETE FROM where_filter_history WHERE connection_id = ? AND database_name = ? "
     "AND table_name = ? AND lower(condition_text) = lower(?)";
 
-// Length of the Unicode white-space character that ends (at_end) or starts `s`, or 0.
-std::size_t SpaceLength(std::string_view s, bool at_end) {
-  if (s.empty()) return 0;
-  auto ascii = [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-  };
-  if (ascii(at_end ? s.back() : s.front())) return 1;
-  // The other white space of Unicode, in UTF-8: U+0085, U+00A0, U+1680, U+2000..U+200A,
-  // U+2028, U+2029, U+202F, U+205F, U+3000.
-  static constexpr std::string_view kWide[] = {
-      "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
-      "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86",
-      "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
-      "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
-  for (std::string_view space : kWide) {
-    if (at_end ? s.ends_with(space) : s.starts_with(space)) return space.size();
-  }
-  return 0;
-}
-
 std::string TrimConditionSpace(std::string_view s) {
-  while (std::size_t n = SpaceLength(s, false)) s.remove_prefix(n);
-  while (std::size_t n = SpaceLength(s, true)) s.remove_suffix(n);
-  return std::string(s);
+  return std::string(TrimSpace(s));
 }
 
 // Trims, drops trailing semicolons, trims again: "  a = 1 ;; " becomes "a = 1". Repeated until

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "util/utf8_text.h"
 #include "values/raw_value.h"
 
 namespace pellory::transfer {
@@ -86,7 +87,7 @@ void AppendCsvValue(std::string& out, const ExportValue& value, bool binary) {
                  },
                  [&](const DateTimeValue& v) { out.append(v.text); },
                  [&](const BytesValue& v) {
-                   if (!binary && IsUtf8Text(v.bytes)) {
+                   if (!binary && IsValidUtf8(v.bytes)) {
                      AppendCsvField(out, v.bytes);
                    } else {
                      AppendHex(out, v.bytes);

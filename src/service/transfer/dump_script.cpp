@@ -10,8 +10,8 @@
 #include <fmt/format.h>
 
 #include "mysql/cancel.h"
-#include "service/sql_text/sql_split.h"
 #include "util/clock_text.h"
+#include "util/trim.h"
 #include "values/raw_value.h"
 
 namespace pellory::transfer {
@@ -268,7 +268,7 @@ std::string DumpFooter() {
 TableBlockOutcome WriteTableBlock(std::stop_token stop, mysql::Pool& pool, std::string_view name,
                                   const WriteText& write, const TableProgress& progress) {
   TableBlockOutcome outcome;
-  const std::string table(sql_text::TrimSpace(name));
+  const std::string table(TrimSpace(name));
   if (table.empty()) return outcome;
   if (stop.stop_requested()) {
     outcome.status = mysql::CancelledError();

@@ -1,22 +1,6 @@
 #include "service/transfer/export_value.h"
 
-#include <cstring>
-
-#include "util/utf8_text.h"
-
 namespace pellory::transfer {
-
-bool IsUtf8Text(std::string_view bytes) {
-  std::size_t at = 0;
-  // Eight bytes at a time while they are all ASCII; the rest goes through the full check.
-  for (; at + 8 <= bytes.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + at, sizeof word);
-    if ((word & 0x8080808080808080ULL) != 0) break;
-  }
-  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
-  return IsValidUtf8(bytes.substr(at));
-}
 
 ExportValue SnapshotValue(const Json& value) {
   switch (value.type()) {

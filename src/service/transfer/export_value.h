@@ -31,9 +31,6 @@ struct OtherValue {
 using ExportValue = std::variant<std::monostate, std::int64_t, std::uint64_t, FloatValue,
                                  DateTimeValue, BytesValue, BoolValue, OtherValue>;
 
-// True when `bytes` are valid UTF-8; quick for the common all-ASCII case.
-bool IsUtf8Text(std::string_view bytes);
-
 // A value the page sent back: numbers arrive as JSON numbers and count as floating point.
 ExportValue SnapshotValue(const Json& value);
 

@@ -1,5 +1,6 @@
 #pragma once
-// JSON files of exported results: one array of row objects, no white space.
+// JSON files of exported results: one array of row objects, no white space. Strings are
+// written HTML-safe (<, >, &, U+2028 and U+2029 escaped), so a file can be embedded in a page.
 
 #include <cstddef>
 #include <span>
@@ -11,10 +12,6 @@
 #include "service/transfer/export_value.h"
 
 namespace pellory::transfer {
-
-// Appends valid UTF-8 `text` as a JSON string; <, >, &, U+2028 and U+2029 are escaped too, so
-// the file is safe to embed in HTML and in JavaScript source.
-void AppendJsonText(std::string& out, std::string_view text);
 
 // {"$binary":"<standard Base64>","$encoding":"base64"}
 void AppendJsonBinary(std::string& out, std::string_view bytes);

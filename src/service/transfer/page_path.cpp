@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
-#include "service/sql_text/sql_split.h"
+#include "util/trim.h"
 
 namespace pellory::transfer {
 
 Status CheckPagePath(std::string_view path) {
-  if (sql_text::TrimSpace(path).empty()) return Error{std::string(kFilePathEmpty)};
+  if (TrimSpace(path).empty()) return Error{std::string(kFilePathEmpty)};
   if (!path.starts_with('/')) return Error{fmt::format("file path must be absolute: {}", path)};
   return Ok();
 }

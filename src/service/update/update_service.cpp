@@ -10,14 +10,13 @@
 #include <fmt/format.h>
 
 #include "build_config.h"
-#include "host/host_service.h"
 #include "service/storage/storage_service.h"
 #include "service/update/download_transfer.h"
-#include "service/update/file_launcher.h"
 #include "service/update/installer_signature.h"
 #include "service/update/manifest.h"
 #include "service/update/update_folder.h"
 #include "service/update/version_compare.h"
+#include "util/desktop_open.h"
 #include "util/platform.h"
 
 namespace pellory {

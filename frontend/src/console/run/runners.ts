@@ -5,10 +5,7 @@ import { DBService } from '../../bridge/methods.ts';
 import type { QueryResult } from '../../bridge/records.ts';
 import { addSqlToHistory } from '../../shell/history/sqlHistory.ts';
 import { selectedDatabase, tabsState } from './workspaceContext.ts';
-
-function errorMessage(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
+import { errorText } from '../../ui/errorText.ts';
 
 async function timed(
   connectionId: string,
@@ -24,7 +21,7 @@ async function timed(
     record(answer.error ? 'error' : 'success', answer.rows.length, answer.error);
     return answer;
   } catch (error) {
-    if (recordCancel || !isCancelError(error)) record('error', 0, errorMessage(error));
+    if (recordCancel || !isCancelError(error)) record('error', 0, errorText(error));
     throw error;
   }
 }

@@ -7,7 +7,7 @@ import { formatShortcutForDisplay, getShortcut } from '../../shell/shortcuts/ind
 import { closeContextMenu, openContextMenu, type MenuEntry } from '../../ui/contextMenuStore.ts';
 import { showToast } from '../../ui/toast.ts';
 import { addConditionToFilter, cellsCondition, type ColumnValues } from '../filter/cellFilter.ts';
-import { copyToClipboard, errorMessage } from '../panel/clipboard.ts';
+import { copyToClipboard } from '../panel/clipboard.ts';
 import { resultDialogStores, rowDataRequest } from '../panel/dialogStore.ts';
 import type { GridMenuRequest } from '../panel/types.ts';
 import { normalizeRange } from '../selection/selectionModel.ts';
@@ -18,6 +18,7 @@ import type { CellRect, CopyOutcome, CopySource } from '../copySql/types.ts';
 import { rectColumns, rectRows, tableFromQuery } from '../copySql/values.ts';
 import { gridMenuLines, MENU_LABEL_KEYS, type GridMenuAction } from './menuEntries.ts';
 import { CELL_MENU, menuPosition, ROW_MENU_ON_CELL, ROW_MENU_ON_NUMBER, rowMenuTargets, rowStatementRows } from './menuTargets.ts';
+import { errorText } from '../../ui/errorText.ts';
 
 export const GRID_MENU_OWNER = 'grid';
 
@@ -46,7 +47,7 @@ async function deliver(outcome: CopyOutcome): Promise<void> {
     showToast(i18next.t('dataResult.copied'), COPIED_MS);
   } catch (error) {
     console.error('Failed to copy!', error);
-    showToast(i18next.t('dataResult.copyFailed', { message: errorMessage(error) }), COPY_FAILED_MS);
+    showToast(i18next.t('dataResult.copyFailed', { message: errorText(error) }), COPY_FAILED_MS);
   }
 }
 

@@ -3,8 +3,9 @@
 import { useTranslation } from 'react-i18next';
 import { formatShortcutForDisplay } from '../../shell/shortcuts/index.ts';
 import { showToast } from '../../ui/toast.ts';
-import { copyToClipboard, errorMessage } from './clipboard.ts';
+import { copyToClipboard } from './clipboard.ts';
 import type { ResultView } from './types.ts';
+import { errorText } from '../../ui/errorText.ts';
 
 export function UnboundState() {
   const { t } = useTranslation();
@@ -51,7 +52,7 @@ export function ViewState({ view, kind }: { view: ResultView; kind: 'console' | 
     const copy = () =>
       copyToClipboard(status).then(
         () => showToast(t('dataResult.copied'), 2000),
-        (error: unknown) => showToast(t('dataResult.copyFailed', { message: errorMessage(error) }), 2500),
+        (error: unknown) => showToast(t('dataResult.copyFailed', { message: errorText(error) }), 2500),
       );
     return (
       <div className="results-state">

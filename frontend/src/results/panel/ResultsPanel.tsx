@@ -25,7 +25,7 @@ import type { GridHit } from '../grid/metrics.ts';
 import { useDisplayColumns } from '../grid/useDisplayColumns.ts';
 import { normalizeRange } from '../selection/selectionModel.ts';
 import { selectionStores, useViewSelection } from '../selection/selectionStore.ts';
-import { copyToClipboard, errorMessage } from './clipboard.ts';
+import { copyToClipboard } from './clipboard.ts';
 import { ColumnChooser } from './ColumnChooser.tsx';
 import { consoleCountQuery, tableCountQuery } from './countQuery.ts';
 import { resultDialogStores, rowDataRequest } from './dialogStore.ts';
@@ -42,6 +42,7 @@ import type { GridMenuRequest, ResultsPanelProps, ResultView, SortDirection } fr
 import { useDialogHost } from './useDialogHost.ts';
 import { useModCopy } from './useModCopy.ts';
 import './panel.css';
+import { errorText } from '../../ui/errorText.ts';
 
 export type * from './types.ts';
 
@@ -155,7 +156,7 @@ function ResultViewBody(props: ResultsPanelProps & { view: ResultView }) {
     const text = state.getSelectedCellsText(view.id, result.rows);
     copyToClipboard(text).then(
       () => showToast(t('dataResult.copied'), 2000),
-      (error: unknown) => showToast(t('dataResult.copyFailed', { message: errorMessage(error) }), 5000),
+      (error: unknown) => showToast(t('dataResult.copyFailed', { message: errorText(error) }), 5000),
     );
     return true;
   }, [store, result, view.id, t]);

@@ -12,13 +12,13 @@ import { CONNECTION_ERROR_TOAST_MS, useRootStore } from '../workspace/rootStore.
 import {
   TEST_RELEVANT_FIELDS,
   draftFromConnection,
-  errorText,
   listWithSavedDraft,
   newConnectionDraft,
   testConfig,
   testProblem,
 } from './connectionRecord.ts';
 import { useConnectionTreeStore } from './connectionTreeStore.ts';
+import { errorText } from '../../ui/errorText.ts';
 
 export interface TestMessage {
   kind: 'success' | 'error';
@@ -130,7 +130,7 @@ export const useConnectionDialogStore = create<ConnectionDialogState>((set, get)
       });
     } catch (error) {
       if (mine !== session) return;
-      set({ testMessage: { kind: 'error', text: errorText(error) || i18next.t('connection.testFailed') } });
+      set({ testMessage: { kind: 'error', text: errorText(error, i18next.t('connection.testFailed')) } });
     } finally {
       if (mine === session) set({ testing: false });
     }
@@ -153,7 +153,7 @@ export const useConnectionDialogStore = create<ConnectionDialogState>((set, get)
       try {
         await useRootStore.getState().saveConnections(list);
       } catch (error) {
-        showToast(errorText(error) || i18next.t('common.unknownError'), CONNECTION_ERROR_TOAST_MS);
+        showToast(errorText(error), CONNECTION_ERROR_TOAST_MS);
         return false;
       }
       if (mine === session) get().close();

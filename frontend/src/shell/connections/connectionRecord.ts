@@ -159,8 +159,3 @@ export function connectionTarget(connection: ConnectionConfig): string {
   return connection.name || connectionAddress(connection);
 }
 
-export function errorText(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  if (typeof error === 'string') return error;
-  return '';
-}

@@ -9,8 +9,9 @@ import { showToast } from '../../ui/toast.ts';
 import { connectionUi } from '../workspace/connectionUiLinks.ts';
 import { baseConnectionId } from '../workspace/projectIdentity.ts';
 import { CONNECTION_ERROR_TOAST_MS, useRootStore } from '../workspace/rootStore.ts';
-import { connectionTarget, errorText, listingConfig } from './connectionRecord.ts';
+import { connectionTarget, listingConfig } from './connectionRecord.ts';
 import { scheduleLocate } from './locateRow.ts';
+import { errorText } from '../../ui/errorText.ts';
 
 interface ConnectionTreeState {
   expanded: ReadonlySet<string>;
@@ -65,7 +66,7 @@ export const useConnectionTreeStore = create<ConnectionTreeState>((set, get) => 
     } catch (error) {
       if (!isLatest()) return;
       console.error('Failed to fetch tree databases', error);
-      const message = errorText(error) || i18next.t('connection.loadDatabasesFailed');
+      const message = errorText(error, i18next.t('connection.loadDatabasesFailed'));
       showToast(
         `${i18next.t('connection.cannotConnect', { target: connectionTarget(connection) })}\n${message}`,
         CONNECTION_ERROR_TOAST_MS,

@@ -19,6 +19,7 @@ import {
 } from './recentDatabases.ts';
 import { resolveProjectDirtyScripts } from './unsavedScripts.ts';
 import { workspaceTabsStores } from './workspaceTabsStore.ts';
+import { errorText } from '../../ui/errorText.ts';
 
 export const CONNECTION_ERROR_TOAST_MS = 8000;
 export const PROJECT_CONTEXT_MENU = 'project-tab';
@@ -56,11 +57,6 @@ export interface RootState {
   forgetDatabase(connId: string, db: string): Promise<void>;
   setSidebarOpen(open: boolean): void;
   setSidebarSizes(sizes: [string, string]): void;
-}
-
-function errorMessage(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  return typeof error === 'string' ? error : '';
 }
 
 function withMember(set: Set<string>, id: string): Set<string> {
@@ -164,7 +160,7 @@ export const useRootStore = create<RootState>((set, get) => {
         return true;
       } catch (error) {
         const t = i18next.t.bind(i18next);
-        const message = errorMessage(error) || t('connection.connectFailed');
+        const message = errorText(error, t('connection.connectFailed'));
         connectionUi.setDialogError(message);
         const target = projectLabel(conn.name, database);
         showToast(`${t('connection.cannotConnect', { target })}\n${message}`, CONNECTION_ERROR_TOAST_MS);

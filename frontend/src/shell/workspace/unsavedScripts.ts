@@ -5,12 +5,9 @@ import { alert, confirm } from '../../ui/dialogQueue.ts';
 import { liveEditorText, saveScriptTab } from './scriptHooks.ts';
 import type { WorkspaceTab } from './workspaceTab.ts';
 import { workspaceTabsStores } from './workspaceTabsStore.ts';
+import { errorText } from '../../ui/errorText.ts';
 
 type Choice = 'save' | 'discard';
-
-function errorText(error: unknown): string {
-  return error instanceof Error && error.message ? error.message : String(error);
-}
 
 /** Takes the on-screen editor text of the project into its tab; a change marks it dirty. */
 export function captureLiveEditorText(projectId: string): void {

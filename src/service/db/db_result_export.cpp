@@ -15,6 +15,7 @@
 #include "service/transfer/page_path.h"
 #include "service/transfer/result_file.h"
 #include "service/transfer/result_rows.h"
+#include "util/trim.h"
 
 namespace pellory {
 namespace {
@@ -31,7 +32,7 @@ class ScopeExit {
 };
 
 bool IsBlank(std::string_view text) {
-  return sql_text::TrimSpace(text).empty();
+  return TrimSpace(text).empty();
 }
 
 // The rows of the export: the snapshot, or the query run again on the session.

@@ -10,13 +10,14 @@
 #include "service/transfer/dump_script.h"
 #include "service/transfer/export_file.h"
 #include "service/transfer/page_path.h"
+#include "util/trim.h"
 
 namespace pellory {
 namespace {
 
 // Blank and trimmed by Unicode white space, as names and paths are judged everywhere else.
 bool IsBlank(std::string_view text) {
-  return sql_text::TrimSpace(text).empty();
+  return TrimSpace(text).empty();
 }
 
 std::int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -66,7 +67,7 @@ ExportFileResult DBService::ExportDatabaseToFile(const CallContext& ctx, std::st
     const std::size_t count = tables.size();
     for (std::size_t i = 0; i < count; ++i) {
       if (stop.stop_requested()) return Status(Error{kExportCancelled});
-      std::string name(sql_text::TrimSpace(tables[i]));
+      std::string name(TrimSpace(tables[i]));
       if (name.empty()) continue;
       std::string message = fmt::format("{}/{} {}", i + 1, count, name);
       emit("exporting", total, message);

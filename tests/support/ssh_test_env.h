@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ssh/ssh_endpoint.h"
+#include "temp_dir.h"
 
 namespace pellory::testing {
 
@@ -24,20 +25,6 @@ class SshServerTest : public ::testing::Test {
   void SetUp() override;
   SshEndpoint Endpoint(std::string key_path, std::string password) const;
   TestServers servers_;
-};
-
-// A temporary folder removed with its content.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string Write(const std::string& name, const std::string& content) const;
-
- private:
-  std::string path_;
 };
 
 // A fresh ed25519 key without passphrase, written in OpenSSH form; returns its path.

@@ -94,7 +94,8 @@ test.describe('workspace sidebar', () => {
       await expect(page.getByTestId('sidebar-search')).toHaveValue('');
       await expect(tableRows(page).filter({ hasText: /^orders$/ })).toHaveClass(/\bselected\b/);
     } finally {
-      await runSql(page, ['SET GLOBAL general_log = 0', `DROP DATABASE \`${db}\``]);
+      // The general log stays on: tests running beside this one read it.
+      await runSql(page, [`DROP DATABASE \`${db}\``]);
     }
   });
 

@@ -16,18 +16,16 @@ if [[ ${PELLORY_BENCH_INNER:-} != 1 ]]; then
   PELLORY_BENCH_INNER=1 exec "$root/tools/test-servers.sh" run "$0" "$build"
 fi
 
-# Each custom benchmark prints its figures one per line; Google Benchmark ones are read as CSV.
-custom=(
-  "bridge:bench/pellory_bench_bridge"
-  "queries:tests/db/pellory_bench_db"
-  "dump and import:tests/transfer/pellory_bench_dump"
-  "result export:tests/transfer/pellory_bench_result_export"
-)
-# Benchmarks run as commands (same output rule as the custom ones). The native window start
-# needs a display of its own; the Chromium start serves the built UI folder.
+# Each command prints its figures one per line; Google Benchmark ones are read as CSV. The native
+# window start needs a display of its own; the Chromium start serves the built UI folder.
+display="xvfb-run -a -s '-screen 0 1600x1000x24'"
 commands=(
-  "native start|xvfb-run -a -s '-screen 0 1600x1000x24' '$build/bench/pellory_bench_native_start' '$build/pellory' 10"
-  "native memory|xvfb-run -a -s '-screen 0 1600x1000x24' '$root/bench/native_memory.sh' '$build'"
+  "bridge|'$build/bench/pellory_bench_bridge'"
+  "queries|'$build/tests/db/pellory_bench_db'"
+  "dump and import|'$build/tests/transfer/pellory_bench_dump'"
+  "result export|'$build/tests/transfer/pellory_bench_result_export'"
+  "native start|$display '$build/bench/pellory_bench_native_start' '$build/pellory' 10"
+  "native memory|$display '$root/bench/native_memory.sh' '$build'"
   "UI start|node '$root/bench/ui_startup.mjs' --bin '$build/pellory' --dist '$root/frontend/dist' --runs 10 --figures"
 )
 google=(
@@ -47,20 +45,6 @@ run_one() {
   fi
   echo "=== $label" >&2
 }
-
-for entry in "${custom[@]}"; do
-  label=${entry%%:*}
-  binary="$build/${entry#*:}"
-  run_one "$label" "$binary" || continue
-  if ! output=$("$binary"); then
-    failed=1
-    rows+=("$label|FAILED")
-    continue
-  fi
-  while IFS= read -r line; do
-    [[ -n $line ]] && rows+=("$label|$line")
-  done <<<"$output"
-done
 
 for entry in "${commands[@]}"; do
   label=${entry%%|*}

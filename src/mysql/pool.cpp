@@ -109,16 +109,56 @@ Status Pool::KillQuery(unsigned long thread_id) {
 
 void Pool::Release(std::unique_ptr<Connection> connection, bool reuse) {
   reuse = reuse && !connection->broken() && !connection->session_changed();
+  bool refill = false;
   {
     std::lock_guard lock(mutex_);
     if (reuse && !closed_ && idle_.size() < kMaxIdle) {
       idle_.push_back(std::move(connection));
     } else {
       --open_;
+      refill = !reuse && !closed_ && idle_.empty();
+      if (refill) {
+        refill_wanted_ = true;
+        if (!refiller_.joinable()) {
+          refiller_ = std::jthread([this](std::stop_token stop) { RefillLoop(stop); });
+        }
+      }
     }
   }
   room_.notify_one();
+  if (refill) refill_.notify_one();
   // A connection not kept closes here, outside the lock: closing costs a round trip (COM_QUIT).
+}
+
+void Pool::RefillLoop(std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (!refill_.wait(lock, stop, [this] { return refill_wanted_; })) return;  // stopped
+    refill_wanted_ = false;
+    if (closed_ || !idle_.empty() || open_ >= kMaxOpen) continue;
+    ++open_;  // the place is taken while the connection opens, outside the lock
+    lock.unlock();
+    auto opened = Connection::Open(params_);
+    std::unique_ptr<Connection> unused;
+    lock.lock();
+    if (opened.ok() && !closed_ && idle_.size() < kMaxIdle) {
+      idle_.push_back(std::move(opened).value());
+    } else {
+      --open_;
+      if (opened.ok()) unused = std::move(opened).value();
+    }
+    room_.notify_one();
+    if (unused) {
+      lock.unlock();
+      unused.reset();  // closes outside the lock
+      lock.lock();
+    }
+  }
+}
+
+std::size_t Pool::idle_count() {
+  std::lock_guard lock(mutex_);
+  return idle_.size();
 }
 
 }  // namespace pellory::mysql

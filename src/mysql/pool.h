@@ -1,13 +1,16 @@
 #pragma once
 // A session's connections: at most eight open at once (later callers wait, cancellably), at most
-// two idle ones kept, no lifetime. A connection whose session state a statement changed is
-// closed instead of kept. Safe for concurrent use.
+// two idle ones kept, no lifetime. A connection whose session state a statement changed, or whose
+// statement was abandoned, is closed instead of kept; when that leaves no idle one, a replacement
+// is opened in the background, so the next statement does not log in on its caller's path. Safe
+// for concurrent use.
 
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <thread>
 #include <vector>
 
 #include "mysql/connection.h"
@@ -67,9 +70,14 @@ class Pool : public std::enable_shared_from_this<Pool> {
 
   const ConnectionParams& params() const { return params_; }
 
+  // Connections ready to lend (for tests).
+  std::size_t idle_count();
+
  private:
   friend class Lease;
   void Release(std::unique_ptr<Connection> connection, bool reuse);
+  // Opens a replacement each time one is asked for while no idle connection is left.
+  void RefillLoop(std::stop_token stop);
 
   const ConnectionParams params_;
   std::mutex mutex_;
@@ -79,6 +87,10 @@ class Pool : public std::enable_shared_from_this<Pool> {
   bool closed_ = false;
   std::mutex kill_mutex_;
   std::unique_ptr<Connection> killer_;
+  std::condition_variable_any refill_;
+  bool refill_wanted_ = false;
+  // Started on the first discarded connection; declared last so it stops before the rest goes.
+  std::jthread refiller_;
 };
 
 }  // namespace pellory::mysql

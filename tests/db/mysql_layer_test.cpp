@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <set>
 #include <stop_token>
@@ -95,6 +96,29 @@ TEST(MysqlPool, KeepsAtMostTwoIdleConnections) {
     if (first.contains(id)) reused.insert(id);
   }
   EXPECT_EQ(reused.size(), mysql::Pool::kMaxIdle);
+}
+
+TEST(MysqlPool, AnAbandonedStatementsConnectionIsReplacedInTheBackground) {
+  auto pool = mysql::Pool::Open(AdminParams());
+  ASSERT_TRUE(pool.ok()) << pool.error().message;
+  {
+    auto lease = (*pool)->Acquire();
+    ASSERT_TRUE(lease.ok()) << lease.error().message;
+    EXPECT_EQ((*pool)->idle_count(), 0u);
+    auto stream = (*lease)->Query("SELECT seq FROM mysql.seq_1_to_1000000");
+    ASSERT_TRUE(stream.ok()) << stream.error().message;
+    ASSERT_TRUE(stream->Next().ok());
+    mysql::AbandonStatement(*lease, *stream);
+  }
+  // Nobody asks for a connection, yet one is ready for the next statement.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((*pool)->idle_count() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ((*pool)->idle_count(), 1u);
+  auto next = (*pool)->Acquire();
+  ASSERT_TRUE(next.ok()) << next.error().message;
+  EXPECT_TRUE((*next)->Ping().ok());
 }
 
 TEST(MysqlPool, ClosedPoolRefusesNewWork) {

@@ -12,6 +12,7 @@ const SHOTS = '/tmp/aichart-shots';
 const PREAMBLE =
   '根据下列需求与表结构，给出可用的 MySQL。\n回答要简洁清晰：\n- 以可运行的 SQL 为主体（用 sql 代码块）\n- 最多一两句必要说明；不要复述表结构，不要长篇步骤，不要罗列无关备选方案';
 
+// Copies finish after the click returns (the host is asked first), so checks poll.
 const clipboard = (page: Page) => page.evaluate(() => navigator.clipboard.readText());
 const prompt = (page: Page) => page.getByTestId('ai-prompt');
 const chips = (page: Page) => page.getByTestId('ai-chips').locator('.ai-chip');
@@ -64,7 +65,7 @@ test('copies a prompt with two mentioned tables and their CREATE statements', as
     `## 需求\n${orders} sum amount for me@ex per user of ${users} by day`,
     `## 表结构\n${ddl(orders, await createStatement(page, orders))}\n\n${ddl(users, await createStatement(page, users))}`,
   ].join('\n\n');
-  expect(await clipboard(page)).toBe(expected);
+  await expect.poll(() => clipboard(page)).toBe(expected);
   const logged = await loggedStatements(page, `SHOW CREATE TABLE \`${testDatabase()}\`.\`${base}`);
   expect(logged.map((sql) => sql.replace(/^\/\* pellory:full-cells \*\/ /, ''))).toEqual(
     expect.arrayContaining([orders, users].map((table) => `SHOW CREATE TABLE \`${testDatabase()}\`.\`${table}\``)),
@@ -85,7 +86,7 @@ test('copies a prompt with two mentioned tables and their CREATE statements', as
   await page.evaluate(() => navigator.clipboard.writeText('untouched'));
   await page.getByTestId('ai-copy').click();
   await expect(page.getByTestId('ai-error')).toHaveText('Write a prompt, or @ at least one table');
-  expect(await clipboard(page)).toBe('untouched');
+  await expect.poll(() => clipboard(page)).toBe('untouched');
 
   // Close drops the draft: opening again starts from the table tab.
   await page.getByTestId('ai-close').click();

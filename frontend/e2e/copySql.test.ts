@@ -21,6 +21,7 @@ async function rowMenu(page: Page, column: string, displayRow: number, entry: st
   await expect(page.getByTestId('context-menu')).toHaveCount(0);
 }
 
+// Copies finish after the click returns (the host is asked first), so checks poll.
 const clipboard = (page: Page) => page.evaluate(() => navigator.clipboard.readText());
 
 /** Fingerprint of row 7 of a table, byte for byte. */
@@ -53,7 +54,7 @@ test.describe('copy as SQL', () => {
     const insert = `INSERT INTO \`${table}\` ${columns} VALUES (7, ${NAME_SQL}, ${NOTE_SQL}, '2024-03-05 07:08:09', '12.50', NULL);`;
     await rowMenu(page, 'made', 0, 'copy-insert');
     await expect(page.getByText('Copied', { exact: true })).toBeVisible();
-    expect(await clipboard(page)).toBe(insert);
+    await expect.poll(() => clipboard(page)).toBe(insert);
     await runSql(page, [(await clipboard(page)).replace(`\`${table}\``, `\`${copy}\``)]);
     expect(await fingerprint(page, copy)).toBe(original);
 
@@ -63,14 +64,14 @@ test.describe('copy as SQL', () => {
     await runSql(page, [`UPDATE \`${copy}\` SET \`na\`\`me\` = 'changed', \`q'note\` = NULL, made = NOW() WHERE id = 7`]);
     expect(await fingerprint(page, copy)).not.toBe(original);
     await rowMenu(page, 'id', 0, 'copy-update-row');
-    expect(await clipboard(page)).toBe(update);
+    await expect.poll(() => clipboard(page)).toBe(update);
     await runSql(page, [(await clipboard(page)).replace(`\`${table}\``, `\`${copy}\``)]);
     expect(await fingerprint(page, copy)).toBe(original);
 
     // A row holding a cut preview is not copied as SQL.
     await rowMenu(page, 'id', 1, 'copy-insert');
     await expect(page.getByText('This selection contains truncated previews.', { exact: false })).toBeVisible();
-    expect(await clipboard(page)).toBe(update);
+    await expect.poll(() => clipboard(page)).toBe(update);
 
     // On a row number the menu has only the row entries; DELETE keys by id.
     const body = await page.getByTestId('grid-scroll').boundingBox();
@@ -83,7 +84,7 @@ test.describe('copy as SQL', () => {
       'Copy as DELETE',
     ]);
     await page.getByTestId('grid-menu-copy-delete').click();
-    expect(await clipboard(page)).toBe(`DELETE FROM \`${table}\` WHERE \`id\` = 7;`);
+    await expect.poll(() => clipboard(page)).toBe(`DELETE FROM \`${table}\` WHERE \`id\` = 7;`);
 
     // A dragged range: IN over its cells, the row data of the clicked row, then Exclude.
     const top = await cellPoint(page, 'na`me', 0);
@@ -93,11 +94,11 @@ test.describe('copy as SQL', () => {
     await page.mouse.move(bottom.x, bottom.y, { steps: 4 });
     await page.mouse.up();
     await rowMenu(page, 'id', 1, 'copy-in');
-    expect(await clipboard(page)).toBe(`id IN (7, 8) AND \`na\`\`me\` IN (${NAME_SQL}, 'big')`);
+    await expect.poll(() => clipboard(page)).toBe(`id IN (7, 8) AND \`na\`\`me\` IN (${NAME_SQL}, 'big')`);
     // Row 8 holds a cut preview outside the selected columns: UPDATE of the cells is refused too.
     await rowMenu(page, 'id', 0, 'copy-update-cells');
     await expect(page.getByText('This selection contains truncated previews.', { exact: false })).toBeVisible();
-    expect(await clipboard(page)).toBe(`id IN (7, 8) AND \`na\`\`me\` IN (${NAME_SQL}, 'big')`);
+    await expect.poll(() => clipboard(page)).toBe(`id IN (7, 8) AND \`na\`\`me\` IN (${NAME_SQL}, 'big')`);
     await rowMenu(page, 'id', 0, 'view-row');
     await expect(page.getByTestId('row-data-text')).toContainText('"id": 7');
     await page.keyboard.press('Escape');

@@ -42,11 +42,15 @@ std::unique_ptr<Services> BuildServices() {
   return std::make_unique<Services>();
 }
 
-void RegisterServices(MethodTable& table, Services& services) {
-  RegisterDBService(table, services.db.get());
-  RegisterStorageService(table, services.storage.get());
+void RegisterServiceMethods(MethodTable& table, DBService* db, StorageService* storage,
+                            UpdateService* update) {
+  RegisterDBService(table, db);
+  RegisterStorageService(table, storage);
+  RegisterUpdateService(table, update);
+}
 
-  RegisterUpdateService(table, &services.update);
+void RegisterServices(MethodTable& table, Services& services) {
+  RegisterServiceMethods(table, services.db.get(), services.storage.get(), &services.update);
 }
 
 }  // namespace pellory

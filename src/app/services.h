@@ -41,7 +41,10 @@ struct Services {
 };
 
 std::unique_ptr<Services> BuildServices();
-// Registers DBService, StorageService and UpdateService methods, in that order.
+// Registers DBService, StorageService and UpdateService methods, in that order. With null
+// services the table only describes the methods (the contract generator's use).
+void RegisterServiceMethods(MethodTable& table, DBService* db, StorageService* storage,
+                            UpdateService* update);
 void RegisterServices(MethodTable& table, Services& services);
 
 }  // namespace pellory

@@ -10,11 +10,9 @@
 #include <string>
 
 #include "app/bridge_events.h"
+#include "app/services.h"
 #include "contract_text.h"
 #include "host/host_service.h"
-#include "service/db/db_service_bindings.h"
-#include "service/storage/storage_service_bindings.h"
-#include "service/update/update_service_bindings.h"
 #include "test_service.h"
 
 namespace fs = std::filesystem;
@@ -24,9 +22,7 @@ namespace {
 
 std::string AppContract() {
   MethodTable table;
-  RegisterDBService(table, nullptr);
-  RegisterStorageService(table, nullptr);
-  RegisterUpdateService(table, nullptr);
+  RegisterServiceMethods(table, nullptr, nullptr, nullptr);
   RegisterHostService(table, nullptr);
   contract::TsTypes types;
   auto events = contract::DescribeEvents(types, kBridgeEvents);

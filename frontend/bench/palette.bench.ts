@@ -4,25 +4,18 @@
 
 import { bench, describe } from 'vitest';
 import type { ConnectionConfig } from '../src/bridge/records.ts';
+import { newConnectionDraft } from '../src/shell/connections/connectionRecord.ts';
 import { searchConnections, searchWorkspace, type WorkspaceSearchInput } from '../src/palette/searchResults.ts';
 import { printFigures } from './figure.ts';
 
 const words = ['orders', 'users', 'billing', 'audit', 'catalog', 'events', 'reports', 'shop', 'crm', 'logs'];
 const connections: ConnectionConfig[] = Array.from({ length: 50 }, (_, c) => ({
+  ...newConnectionDraft(`server ${c}`),
   id: `conn-${c}`,
-  name: `server ${c}`,
   host: `db${c}.internal`,
-  port: '3306',
   user: 'app',
-  password: '',
   dbname: `${words[c % words.length]}_${c}`,
   recentDatabases: Object.fromEntries(Array.from({ length: 10 }, (_, r) => [`recent_${words[r % words.length]}_${r}`, r])),
-  useSsh: false,
-  sshHost: '',
-  sshPort: '22',
-  sshUser: '',
-  sshKeyPath: '',
-  sshPassword: '',
 }));
 const cachedDatabases = Object.fromEntries(
   connections.map((conn, c) => [conn.id, Array.from({ length: 200 }, (_, d) => `${words[(c + d) % words.length]}_db_${d}`)]),

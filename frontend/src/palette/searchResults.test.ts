@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ConnectionConfig } from '../bridge/records.ts';
+import { newConnectionDraft } from '../shell/connections/connectionRecord.ts';
 import { matchScore, searchTokens } from '../ui/search/index.ts';
 import {
   connectionDisplayName,
@@ -11,22 +12,7 @@ import {
 } from './searchResults.ts';
 
 function connection(id: string, fields: Partial<ConnectionConfig> = {}): ConnectionConfig {
-  return {
-    id,
-    name: id,
-    host: `${id}.example`,
-    port: '3306',
-    user: 'root',
-    password: '',
-    dbname: '',
-    useSsh: false,
-    sshHost: '',
-    sshPort: '22',
-    sshUser: '',
-    sshKeyPath: '',
-    sshPassword: '',
-    ...fields,
-  };
+  return { ...newConnectionDraft(id), id, host: `${id}.example`, ...fields };
 }
 
 const score = (name: string, query: string) => matchScore(name, searchTokens(query))?.score ?? Number.NaN;

@@ -6,7 +6,7 @@
 
 import type { SyntaxDiagnostic } from '../../commands/syntaxCheck.ts';
 import type { CompletionAnalysis } from '../analysis/types.ts';
-import type { ParserRequest, ParserResponse } from './parserMessages.ts';
+import type { ParserQuestion, ParserRequest, ParserResponse } from './parserMessages.ts';
 
 export const ANALYSIS_TIMEOUT_MS = 5000;
 export const SYNTAX_TIMEOUT_MS = 20_000;
@@ -19,11 +19,9 @@ export interface WorkerLike {
   terminate(): void;
 }
 
-type Question = ParserRequest extends infer R ? (R extends ParserRequest ? Omit<R, 'id'> : never) : never;
-
 interface Pending {
   id: number;
-  question: Question;
+  question: ParserQuestion;
   /** Called once: with the worker's answer, or null when there is none. */
   settle(reply: ParserResponse | null): void;
 }
@@ -101,14 +99,14 @@ export function createParserQueue(createWorker: () => WorkerLike): ParserQueue {
     }, limit);
     inFlight = { ...request, timer };
     try {
-      ensureWorker().postMessage({ ...request.question, id: request.id } as ParserRequest);
+      ensureWorker().postMessage({ ...request.question, id: request.id });
     } catch (error) {
       console.error('Parser worker failed', error);
       failAll();
     }
   };
 
-  const enqueue = (owner: object, question: Question, settle: Pending['settle']) => {
+  const enqueue = (owner: object, question: ParserQuestion, settle: Pending['settle']) => {
     const queue = waiting[question.kind];
     const replaced = queue.get(owner);
     // Map.set keeps the owner's place in line when its request is replaced.

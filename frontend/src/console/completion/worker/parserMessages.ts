@@ -4,9 +4,9 @@
 import type { SyntaxDiagnostic } from '../../commands/syntaxCheck.ts';
 import type { CompletionAnalysis } from '../analysis/types.ts';
 
-export type ParserRequest =
-  | { id: number; kind: 'completion'; sql: string; cursor: number }
-  | { id: number; kind: 'syntax'; text: string };
+export type ParserQuestion = { kind: 'completion'; sql: string; cursor: number } | { kind: 'syntax'; text: string };
+
+export type ParserRequest = ParserQuestion & { id: number };
 
 export interface ParserResponse {
   id: number;

@@ -132,6 +132,11 @@ std::string Connection::Quote(std::string_view value) {
   return out;
 }
 
+void Connection::ResetSession() {
+  // A failed reset is not reported: the connection closes next either way.
+  mysql_reset_connection(handle_.get());
+}
+
 bool Connection::broken() const {
   unsigned code = mysql_errno(handle_.get());
   return code >= CR_MIN_ERROR && code <= CR_MAX_ERROR;

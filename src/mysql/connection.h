@@ -41,6 +41,11 @@ class Connection {
   bool session_changed() const { return session_changed_; }
   void MarkSessionChanged() { session_changed_ = true; }
 
+  // Ends what the session holds on the server (user locks, transactions, temporary tables) and
+  // waits for the answer; a plain close leaves that to the server's own time, after the caller
+  // already went on.
+  void ResetSession();
+
   explicit Connection(MysqlHandle handle) : handle_(std::move(handle)) {}
 
  private:

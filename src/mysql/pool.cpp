@@ -108,7 +108,10 @@ Status Pool::KillQuery(unsigned long thread_id) {
 }
 
 void Pool::Release(std::unique_ptr<Connection> connection, bool reuse) {
-  reuse = reuse && !connection->broken() && !connection->session_changed();
+  const bool ended_cleanly = reuse && !connection->broken();
+  reuse = ended_cleanly && !connection->session_changed();
+  // A changed session is undone before it closes, so a lock it took is free for the next call.
+  if (ended_cleanly && !reuse) connection->ResetSession();
   bool refill = false;
   {
     std::lock_guard lock(mutex_);

@@ -15,6 +15,7 @@
 #include "app/background_tasks.h"
 #include "app/options.h"
 #include "app/services.h"
+#include "app/stop_signals.h"
 #include "boot/window_colour.h"
 #include "host/browser_shell.h"
 #include "host/native_window.h"
@@ -38,17 +39,6 @@ bool HasDisplay() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 && *x11) || (wayland && *wayland);
-}
-
-// Blocks SIGINT/SIGTERM in this thread and every thread started after this call, so one thread
-// can wait for them.
-sigset_t BlockStopSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  return signals;
 }
 
 // Once the process is told to end, running calls are cancelled and joined and the services
@@ -104,6 +94,7 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
 
   // Declared first so that it is destroyed last: it bounds the whole shutdown below.
   std::optional<ExitDeadline> exit_deadline;
+  std::optional<StopSignalWaiter> stop_waiter;  // browser mode; the toolkit has its own
   // The data directory and the store are made on their own thread while the toolkit starts
   // and the web view launches its processes: neither waits for the other.
   auto building = std::async(std::launch::async, [] {
@@ -124,6 +115,7 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
     window->Prepare(boot::WindowBackgroundColour());
     shell = std::move(made);
   } else {
+    stop_waiter.emplace();
     shell = std::make_unique<BrowserShell>();
   }
   auto services = building.get();
@@ -159,8 +151,7 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
         LogLine(fmt::format("open the address above in a browser ({})", opened.error().message));
       }
     }
-    int signal = 0;
-    sigwait(&stop_signals, &signal);
+    stop_waiter->Wait(stop_signals);
   }
   exit_deadline.emplace();
   services->relay.Attach(nullptr);

@@ -1,8 +1,10 @@
 #include "ssh_test_env.h"
 
 #include "server_env.h"
+#include "util/owned_fd.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <libssh/libssh.h>
 #include <unistd.h>
 
@@ -55,11 +57,16 @@ std::set<std::string> SocketInodesOf(const std::string& fd_dir) {
 }
 
 bool Running(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return false;
-  std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // Read with plain system calls: a process that ends during the read fails it with ESRCH, which
+  // the standard streams turn into an exception.
+  OwnedFd stat(::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC));
+  if (!stat.valid()) return false;
+  char buffer[512];
+  ssize_t n = ::read(stat.get(), buffer, sizeof buffer);
+  if (n <= 0) return false;
+  std::string_view content(buffer, static_cast<size_t>(n));
   auto close = content.rfind(')');
-  return close != std::string::npos && close + 2 < content.size() && content[close + 2] != 'Z';
+  return close != std::string_view::npos && close + 2 < content.size() && content[close + 2] != 'Z';
 }
 
 }  // namespace

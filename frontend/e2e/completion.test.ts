@@ -125,6 +125,23 @@ test.describe('completion', () => {
     expect(await loggedStarting(page, 'SELECT `id`, `name`, `email`, `manager_id` FROM users WHERE id = 2')).toHaveLength(1);
   });
 
+  test('a word typed while completion is still loading gets its list once it arrives', async ({ page, backend }) => {
+    // Completion's code is held back until the word is typed, as on a slow first start.
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    await page.route(/completionExtension-[^/]*\.js$/, async (route) => {
+      await held;
+      await route.continue();
+    });
+    await openConsoleOn(page, backend.url);
+    await page.keyboard.type('sel');
+    await expect(popup(page)).toHaveCount(0);
+    release();
+    await expect(labels(page).first()).toHaveText('sel');
+    await choose(page, 'Tab');
+    await expect.poll(() => editorText(page)).toBe('SELECT *\nFROM table\nLIMIT 100;');
+  });
+
   test('sel and Tab insert the select snippet with its first field selected', async ({ page, backend }) => {
     await openConsoleOn(page, backend.url);
     await typeSql(page, '', 'sel');

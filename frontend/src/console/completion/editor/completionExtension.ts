@@ -4,12 +4,13 @@ import {
   acceptCompletion,
   autocompletion,
   closeCompletion,
+  completionStatus,
   moveCompletionSelection,
   startCompletion,
   type CompletionContext,
 } from '@codemirror/autocomplete';
 import type { Extension } from '@codemirror/state';
-import { keymap, ViewPlugin } from '@codemirror/view';
+import { EditorView, keymap, ViewPlugin } from '@codemirror/view';
 import { tablesStores } from '../../../shell/workspace/projectStores.ts';
 import type { EditorExtensionContext } from '../../editor/extensionSlots.ts';
 import { createCompletionSource } from '../completionSource.ts';
@@ -32,10 +33,20 @@ const WARM_UP: [sql: string, caret: number][] = [
   "UPDATE t SET a = 1 WHERE b = 'x'",
 ].map((sql) => [sql, sql.includes('. ') ? sql.indexOf('. ') + 1 : sql.includes(', )') ? sql.indexOf(', )') + 2 : sql.length]);
 
+// Keys typed while completion was still loading (this module, then the snippet list) opened
+// nothing; once it is ready, the word being typed in the focused editor gets its list.
+function completeWordTypedWhileLoading(): void {
+  const active = document.activeElement;
+  const view = active instanceof HTMLElement ? EditorView.findFromDOM(active) : null;
+  if (!view?.hasFocus || completionStatus(view.state) !== null) return;
+  const { empty, head } = view.state.selection.main;
+  if (empty && head > 0 && /\w/.test(view.state.sliceDoc(head - 1, head))) startCompletion(view);
+}
+
 export function completionExtension(context: EditorExtensionContext): Extension {
   if (!started) {
     started = true;
-    void useSnippetStore.getState().load();
+    void useSnippetStore.getState().load().then(completeWordTypedWhileLoading);
     // The parser's first run is by far its slowest; do it before the user's first keystroke.
     const start = performance.now();
     void (async () => {

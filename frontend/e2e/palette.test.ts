@@ -164,8 +164,13 @@ test.describe('search palette', () => {
     await expect.poll(() => scroller.evaluate((el) => el.scrollLeft)).toBeGreaterThan(0);
     const header = page.locator('.data-grid-th[data-column-name="far_target"]');
     await expect(header).toBeVisible();
-    const [box, view] = await Promise.all([header.boundingBox(), scroller.boundingBox()]);
-    expect(box && view && box.x >= view.x && box.x + box.width <= view.x + view.width).toBe(true);
+    // The header row follows the scroll on the next frame: wait for it to settle in view.
+    await expect
+      .poll(async () => {
+        const [box, view] = await Promise.all([header.boundingBox(), scroller.boundingBox()]);
+        return !!box && !!view && box.x >= view.x && box.x + box.width <= view.x + view.width;
+      })
+      .toBe(true);
   });
 
   test('a database opens as another project; a failed opening keeps the palette', async ({ page, backend }) => {

@@ -6,13 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "bench_db_env.h"
+#include "file_text.h"
 #include "service/sql_text/sql_split.h"
 
 namespace {
@@ -39,13 +38,6 @@ void MakeTable(mysql::Connection& c, const std::string& name, long rows) {
                          "TIMESTAMPADD(MICROSECOND, seq * 12345, '2024-01-01'), UNHEX(MD5(seq)), "
                          "ELT(1 + seq % 3, 'x', 'y', 'z') FROM seq_1_to_{}",
                          name, rows));
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 }  // namespace
@@ -98,7 +90,7 @@ int main(int argc, char** argv) {
   auto small = service.ExportDatabaseToFile(CallContext{}, config.id, small_file.string(),
                                             {"small"}, "bench");
   if (!small.error.empty()) return 1;
-  std::string script = Slurp(small_file);
+  std::string script = pellory::testing::Slurp(small_file);
   double imported = Seconds([&] {
     std::vector<std::string> statements = sql_text::SplitSQLStatements(script);
     for (std::size_t start = 0; start < statements.size(); start += 50) {

@@ -1,5 +1,5 @@
 #pragma once
-// A whole file's bytes, for comparing what an export wrote.
+// A whole file's bytes, for comparing what was written with what was expected.
 
 #include <filesystem>
 #include <fstream>

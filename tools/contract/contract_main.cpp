@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "app/bridge_events.h"
 #include "app/services.h"
 #include "contract_text.h"
+#include "file_text.h"
 #include "host/host_service.h"
 #include "test_service.h"
 
@@ -36,13 +36,6 @@ std::string TestContract() {
   return contract::ContractText(table, "testContractServices", types, {});
 }
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,7 +51,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, text] : files) {
     fs::path path = dir / name;
     if (check) {
-      if (ReadText(path) != text) {
+      if (testing::Slurp(path) != text) {
         std::cerr << path.string()
                   << " is out of date with the backend's declarations: run tools/gen-contract.sh\n";
         ++stale;

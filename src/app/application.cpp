@@ -11,11 +11,12 @@
 #include <thread>
 
 #include <fmt/format.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
 
 #include "app/background_tasks.h"
 #include "app/options.h"
 #include "app/services.h"
-#include "app/stop_signals.h"
 #include "boot/window_colour.h"
 #include "host/browser_shell.h"
 #include "host/native_window.h"
@@ -39,6 +40,17 @@ bool HasDisplay() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 && *x11) || (wayland && *wayland);
+}
+
+// Blocks SIGINT/SIGTERM in this thread and every thread started after this call, so they reach
+// the one thread that waits for them instead of interrupting the others.
+sigset_t BlockStopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  return signals;
 }
 
 // Once the process is told to end, running calls are cancelled and joined and the services
@@ -94,7 +106,12 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
 
   // Declared first so that it is destroyed last: it bounds the whole shutdown below.
   std::optional<ExitDeadline> exit_deadline;
-  std::optional<StopSignalWaiter> stop_waiter;  // browser mode; the toolkit has its own
+  // Browser mode's wait for SIGINT/SIGTERM. Libraries start threads of their own before main
+  // (JavaScriptCore does) where the signals are not blocked, and one landing there would end the
+  // process at once; Asio's handler catches it in whichever thread it lands. The native window's
+  // main loop has its own.
+  boost::asio::io_context stop_io;
+  std::optional<boost::asio::signal_set> stop_requests;
   // The data directory and the store are made on their own thread while the toolkit starts
   // and the web view launches its processes: neither waits for the other.
   auto building = std::async(std::launch::async, [] {
@@ -115,7 +132,7 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
     window->Prepare(boot::WindowBackgroundColour());
     shell = std::move(made);
   } else {
-    stop_waiter.emplace();
+    stop_requests.emplace(stop_io, SIGINT, SIGTERM);
     shell = std::make_unique<BrowserShell>();
   }
   auto services = building.get();
@@ -151,7 +168,11 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
         LogLine(fmt::format("open the address above in a browser ({})", opened.error().message));
       }
     }
-    stop_waiter->Wait(stop_signals);
+    stop_requests->async_wait([](const boost::system::error_code&, int) {});
+    // A signal held while blocked here is caught as soon as it is unblocked.
+    pthread_sigmask(SIG_UNBLOCK, &stop_signals, nullptr);
+    stop_io.run();
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   }
   exit_deadline.emplace();
   services->relay.Attach(nullptr);

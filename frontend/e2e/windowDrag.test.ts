@@ -34,9 +34,13 @@ test('presses on the empty parts of the title bars move the window; double click
   await expect.poll(calls).toEqual(['drag', 'drag', 'maximise', 'drag']);
 
   // Buttons in those bars keep their own meaning.
-  await page.locator('.top-strip button').last().click();
-  await page.keyboard.press('Escape');
-  await page.locator('.conn-pane-header button').first().click();
-  await page.keyboard.press('Escape');
+  // Each opens its dialog (loaded on first use): wait for it before Escape closes it.
+  const dialog = page.getByRole('dialog');
+  for (const button of [page.locator('.top-strip button').last(), page.locator('.conn-pane-header button').first()]) {
+    await button.click();
+    await expect(dialog).toBeVisible();
+    await page.keyboard.press('Escape');
+    await expect(dialog).toHaveCount(0);
+  }
   expect(await calls()).toEqual(['drag', 'drag', 'maximise', 'drag']);
 });

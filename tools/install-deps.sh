@@ -15,6 +15,19 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick procps sqlite3 tzdata curl
 )
 
+# Node.js is not installed from Debian: bookworm's nodejs is 18, and Vite needs 20.19 or newer.
+# Checked first so that a machine without it stops at once, before any package is installed.
+node_needed=20.19.0
+node_version=$(node --version 2>/dev/null || true)
+node_version=${node_version#v}
+if [[ -z $node_version ]] ||
+  [[ $(printf '%s\n%s\n' "$node_needed" "$node_version" | sort -V | head -n1) != "$node_needed" ]]; then
+  echo "Pellory needs Node.js $node_needed or newer (with npm); found: ${node_version:-none}." >&2
+  echo "Debian 12's own nodejs package is 18. Install Node.js 20 or 22, for example from" >&2
+  echo "NodeSource's Debian packages (deb.nodesource.com, package nodejs) or nodejs.org, then run this again." >&2
+  exit 1
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)

@@ -64,13 +64,11 @@ Result<std::unique_ptr<Connection>> Connection::Open(const ConnectionParams& par
 }
 
 Status Connection::Prepare(const ConnectionParams& params) {
-  // TIMESTAMP values then come back as stored, with no zone shift. The server is asked to flag
-  // every change of session state, so a changed connection is never reused.
-  if (!Execute("SET time_zone='+00:00', session_track_state_change=ON, "
-               "session_track_transaction_info='STATE'")
-           .ok()) {
+  // The session keeps the server's time zone, so TIMESTAMPs and NOW() read as `mariadb` shows
+  // them. The server is asked to flag every change of session state, so a changed connection is
+  // never reused; a server that cannot track it marks every statement as a change.
+  if (!Execute("SET session_track_state_change=ON, session_track_transaction_info='STATE'").ok()) {
     untracked_ = true;
-    if (auto zone = Execute("SET time_zone='+00:00'"); !zone.ok()) return zone.error();
   }
   if (params.read_only) {
     if (auto guarded = Execute("SET SESSION TRANSACTION READ ONLY"); !guarded.ok()) {

@@ -29,7 +29,8 @@ TEST(MysqlConnection, SessionSettings) {
     const char* sql;
     const char* want;
   } cases[] = {
-      {"SELECT @@session.time_zone", "+00:00"},
+      // The server's zone, as `mariadb` sessions get it.
+      {"SELECT @@session.time_zone = @@global.time_zone", "1"},
       {"SELECT @@session.character_set_client", "utf8mb4"},
       {"SELECT @@session.character_set_results", "utf8mb4"},
   };

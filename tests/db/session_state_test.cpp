@@ -75,7 +75,8 @@ TEST_F(SessionState, StatementsThatChangeTheSessionLeaveNothingBehind) {
       "(SELECT COUNT(*) FROM u))";
   const std::string clean = Value(probe);
   ASSERT_NE(clean, "");
-  EXPECT_TRUE(clean.starts_with(home_.name() + "|ON|0|+00:00|")) << clean;
+  EXPECT_TRUE(clean.starts_with(home_.name() + "|ON|0|" + Value("SELECT @@global.time_zone") + "|"))
+      << clean;
 
   const char* texts[] = {
       "USE mysql",

@@ -59,7 +59,8 @@ TEST(OddServer, PlainAnswersReachTheCaller) {
   // The session set-up reached the server before any statement of ours.
   auto queries = server.queries();
   ASSERT_FALSE(queries.empty());
-  EXPECT_NE(queries.front().find("time_zone"), std::string::npos) << queries.front();
+  EXPECT_NE(queries.front().find("session_track_state_change"), std::string::npos)
+      << queries.front();
 }
 
 TEST(OddServer, BrokenPacketBreaksTheConnection) {

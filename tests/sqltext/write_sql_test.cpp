@@ -80,6 +80,10 @@ TEST(WriteSql, ClassifiesTexts) {
       {"SELECT \"a\\\"\" INTO OUTFILE '/tmp/y' -- \"", true},
       {"SELECT 'a\\' INTO OUTFILE '/tmp/y' -- '", true},
       {"SELECT 'a\\'' UNION SELECT 1 FROM t; DROP TABLE t -- '", true},
+      // Under ANSI_QUOTES "…" is a name, where a backslash is itself, while '…' still escapes.
+      {"SELECT 1 AS \"\\\", 'abc\\' , ' INTO OUTFILE '/tmp/x'", true},
+      {"SELECT 1 AS \"\\\", 'abc\\' , ' UNION SELECT 1 FROM t; DROP TABLE t", true},
+      {"SELECT \"a\\\" FROM t\"", false},
       // "--" without a blank after it is no comment to the server.
       {"SELECT 1--1 INTO OUTFILE '/tmp/x'", true},
       {"SELECT 1 --\tINTO OUTFILE 'x'", false},
@@ -142,6 +146,7 @@ TEST(WriteSql, StripsCommentsAndLiterals) {
       {"'\xE2\x80'", true, "    ", false},  // invalid bytes count one each
       {"'it\\'s'", true, "       ", false},
       {"'it\\'s'", true, "     s ", false, Escapes::kNone},
+      {"\"a\\\" 'b\\''x", true, "          x", false, Escapes::kAnsiQuotes},
       {"'\\\\'x'", true, "    x ", false},
       {"'a\\\xC3\xA9'x'", true, "     x ", false},  // the escaped character counts once
       {"`a\\`x`", true, "    x ", false},           // never an escape in a name

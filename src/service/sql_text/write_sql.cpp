@@ -180,7 +180,9 @@ StrippedSQL StripSQLCommentsAndLiterals(std::string_view s, bool detect_executab
       ++i;
       // A backslash takes the next character, a quote included, into the literal.
       const char stops[] = {c, '\\'};
-      std::string_view stop_set(stops, escapes == Escapes::kBackslash && c != '`' ? 2 : 1);
+      bool backslash = c != '`' && (escapes == Escapes::kBackslash ||
+                                    (escapes == Escapes::kAnsiQuotes && c == '\''));
+      std::string_view stop_set(stops, backslash ? 2 : 1);
       while (i < n) {
         std::size_t stop = std::min(s.find_first_of(stop_set, i), n);
         out.text.append(CharCount(s.substr(i, stop - i)), ' ');
@@ -238,6 +240,10 @@ bool ContainsDangerousSQLKeyword(std::string_view statement, Escapes escapes) {
 
 namespace {
 
+// Every way the server may read the quotes of a text: its sql_mode is the server's to choose.
+constexpr std::array<Escapes, 3> kServerReadings = {Escapes::kBackslash, Escapes::kNone,
+                                                    Escapes::kAnsiQuotes};
+
 // Executable comments and file writes make a write wherever they stand.
 bool RunsOrWritesFiles(const StrippedSQL& stripped) {
   return stripped.executable_comment || ContainsKeywordSequence(stripped.text, "INTO", "OUTFILE") ||
@@ -257,15 +263,16 @@ bool IsWriteUnder(std::string_view statement, Escapes escapes) {
 }  // namespace
 
 bool IsWriteSQLStatement(std::string_view statement) {
-  // Whether a backslash escapes depends on the server's sql_mode (NO_BACKSLASH_ESCAPES), which a
-  // text cannot be trusted to tell: a write under either reading is a write.
-  return IsWriteUnder(statement, Escapes::kBackslash) || IsWriteUnder(statement, Escapes::kNone);
+  // How quotes read depends on the server's sql_mode (NO_BACKSLASH_ESCAPES, ANSI_QUOTES), which a
+  // text cannot be trusted to tell: a write under any reading is a write.
+  return std::any_of(kServerReadings.begin(), kServerReadings.end(),
+                     [&](Escapes escapes) { return IsWriteUnder(statement, escapes); });
 }
 
 bool MayKeepSessionState(std::string_view statement) {
   // The server does not report user variables set inside a query (SELECT @a:=1, INTO @a) nor
   // user-level locks, so a text that can do either is taken at its word.
-  for (Escapes escapes : {Escapes::kBackslash, Escapes::kNone}) {
+  for (Escapes escapes : kServerReadings) {
     std::string code = StripSQLCommentsAndLiterals(statement, false, escapes).text;
     if (code.find('@') != std::string::npos || ContainsWord(code, "GET_LOCK")) return true;
   }
@@ -284,7 +291,7 @@ bool IsWriteSQL(std::string_view text) {
   // The server runs a text as one statement, and the splitter may cut it where the server sees
   // a comment or a literal: nothing that writes may stand anywhere in the whole text either.
   if (statements.size() == 1) return false;
-  for (Escapes escapes : {Escapes::kBackslash, Escapes::kNone}) {
+  for (Escapes escapes : kServerReadings) {
     if (RunsOrWritesFiles(StripSQLCommentsAndLiterals(text, true, escapes)) ||
         ContainsDangerousSQLKeyword(text, escapes)) {
       return true;

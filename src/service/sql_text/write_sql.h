@@ -29,9 +29,10 @@ struct StrippedSQL {
   bool executable_comment = false;  // a /*! or /*M! comment was seen (when asked for)
 };
 
-// How a backslash inside a quoted text reads: as an escape (the server's default) or as itself
-// (sql_mode NO_BACKSLASH_ESCAPES).
-enum class Escapes { kBackslash, kNone };
+// How the server may read quotes: a backslash escapes inside '…' and "…" (the default), inside
+// neither (sql_mode NO_BACKSLASH_ESCAPES), or inside '…' only, "…" being an identifier
+// (ANSI_QUOTES). With both modes set nothing escapes, which reads as kNone.
+enum class Escapes { kBackslash, kNone, kAnsiQuotes };
 
 // Comments become one space each (nothing when unclosed), quoted texts one space per character,
 // including their quotes. Comments are read as the server reads them ("--" needs a blank or

@@ -72,6 +72,32 @@ CREATE TABLE IF NOT EXISTS where_filter_history (
 CREATE INDEX IF NOT EXISTS idx_where_filter_history_scope
   ON where_filter_history(connection_id, database_name, table_name, used_at DESC);
 
+CREATE TABLE IF NOT EXISTS workspace_sessions (
+  project_id TEXT PRIMARY KEY,
+  active_tab_id TEXT NOT NULL DEFAULT '',
+  updated_at INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE IF NOT EXISTS workspace_tabs (
+  project_id TEXT NOT NULL,
+  tab_id TEXT NOT NULL,
+  position INTEGER NOT NULL DEFAULT 0,
+  state_json TEXT NOT NULL,
+  updated_at INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (project_id, tab_id)
+);
+
+CREATE TABLE IF NOT EXISTS closed_workspace_tabs (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  project_id TEXT NOT NULL,
+  id TEXT NOT NULL,
+  closed_at INTEGER NOT NULL DEFAULT 0,
+  state_json TEXT NOT NULL
+);
+
+CREATE INDEX IF NOT EXISTS idx_closed_workspace_tabs_project
+  ON closed_workspace_tabs(project_id, seq);
+
 COMMIT;
 )sql";
 

@@ -19,6 +19,7 @@
 #include "service/records/connection_config.h"
 #include "service/storage/password_protection.h"
 #include "service/storage/sqlite_store.h"
+#include "service/storage/workspace_records.h"
 #include "util/json_text.h"
 #include "util/result.h"
 
@@ -81,6 +82,10 @@ class StorageService {
                                     const std::string& conditionText);
   Status ForgetWhereFilterHistory(const std::string& connectionId, const std::string& databaseName,
                                   const std::string& tableName, const std::string& conditionText);
+
+  // Workspace tabs and recently closed console tabs, per project.
+  Status SaveWorkspace(const WorkspaceSaveRecord& save);
+  Result<WorkspaceRecord> LoadWorkspace(const std::string& projectId);
 
  private:
   static std::string ProjectDataKey(const std::string& scope, const std::string& name) {

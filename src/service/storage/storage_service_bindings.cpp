@@ -23,6 +23,8 @@ void RegisterStorageService(MethodTable& table, StorageService* storage) {
             {"connectionId", "databaseName", "tableName", "conditionText"});
   table.Add(kStorage, "ForgetWhereFilterHistory", storage, &S::ForgetWhereFilterHistory,
             {"connectionId", "databaseName", "tableName", "conditionText"});
+  table.Add(kStorage, "SaveWorkspace", storage, &S::SaveWorkspace, {"workspace"});
+  table.Add(kStorage, "LoadWorkspace", storage, &S::LoadWorkspace, {"projectId"});
   table.Add(kStorage, "SaveData", storage, &S::SaveData, {"key", "value"});
   table.Add(kStorage, "SaveJSON", storage, &S::SaveJSON, {"key", "jsonText"});
   table.Add(kStorage, "LoadJSON", storage, &S::LoadJSON, {"key"});

@@ -146,7 +146,11 @@ TEST_F(AppState, SchemaHasTheTablesAndIndexesInOrder) {
                   {"table", "history"},
                   {"index", "idx_history_connection_executed"},
                   {"table", "where_filter_history"},
-                  {"index", "idx_where_filter_history_scope"}}));
+                  {"index", "idx_where_filter_history_scope"},
+                  {"table", "workspace_sessions"},
+                  {"table", "workspace_tabs"},
+                  {"table", "closed_workspace_tabs"},
+                  {"index", "idx_closed_workspace_tabs_project"}}));
   EXPECT_EQ(side().Query(
                 "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('history')"),
             (Rows{{"id", "TEXT", "0", "<null>", "1"},

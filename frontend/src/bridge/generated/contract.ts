@@ -177,6 +177,32 @@ export interface WhereFilterHistoryRecord {
   usedAt: number;
 }
 
+export interface WorkspaceSaveRecord {
+  projectId: string;
+  activeTabId: string;
+  tabIds: string[];
+  changed: WorkspaceTabStateRecord[];
+  closed: ClosedTabRecord[];
+  reopened: string[];
+}
+
+export interface WorkspaceTabStateRecord {
+  tabId: string;
+  state: unknown;
+}
+
+export interface ClosedTabRecord {
+  id: string;
+  closedAt: number;
+  state: unknown;
+}
+
+export interface WorkspaceRecord {
+  activeTabId: string;
+  tabs: WorkspaceTabStateRecord[];
+  closed: ClosedTabRecord[];
+}
+
 export interface HostEnv {
   os: string;
   arch: string;
@@ -233,6 +259,8 @@ export const contractServices = {
     LoadWhereFilterHistory: method<[connectionId: string], WhereFilterHistoryRecord[]>(['connectionId']),
     RememberWhereFilterHistory: method<[connectionId: string, databaseName: string, tableName: string, conditionText: string], void>(['connectionId', 'databaseName', 'tableName', 'conditionText'], { returnsNothing: true }),
     ForgetWhereFilterHistory: method<[connectionId: string, databaseName: string, tableName: string, conditionText: string], void>(['connectionId', 'databaseName', 'tableName', 'conditionText'], { returnsNothing: true }),
+    SaveWorkspace: method<[workspace: WorkspaceSaveRecord], void>(['workspace'], { returnsNothing: true }),
+    LoadWorkspace: method<[projectId: string], WorkspaceRecord>(['projectId']),
     SaveData: method<[key: string, value: unknown], void>(['key', 'value'], { returnsNothing: true }),
     SaveJSON: method<[key: string, jsonText: string], void>(['key', 'jsonText'], { returnsNothing: true }),
     LoadJSON: method<[key: string], string>(['key']),

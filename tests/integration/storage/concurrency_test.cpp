@@ -76,6 +76,8 @@ TEST_F(Concurrency, EveryMethodIsBoundWithItsArgumentCount) {
       {"LoadJSON", 1},
       {"LoadData", 2},
       {"SaveProjectData", 3},
+      {"SaveWorkspace", 1},
+      {"LoadWorkspace", 1},
       {"LoadProjectData", 3},
   };
   EXPECT_EQ(bridge.table().all().size(), expected.size());

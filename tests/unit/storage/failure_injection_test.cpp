@@ -73,6 +73,13 @@ std::vector<NamedCall> EveryOperation() {
        }},
       {"ForgetWhereFilterHistory",
        [](StorageService& s) { return ErrorOf(s.ForgetWhereFilterHistory("c", "db", "t", "a")); }},
+      {"SaveWorkspace",
+       [](StorageService& s) {
+         WorkspaceSaveRecord save;
+         save.projectId = "c";
+         return ErrorOf(s.SaveWorkspace(save));
+       }},
+      {"LoadWorkspace", [](StorageService& s) { return ErrorOf(s.LoadWorkspace("c")); }},
   };
 }
 
@@ -134,7 +141,9 @@ TEST_F(DatabaseErrors, MissingTablesNameTheStep) {
   ASSERT_TRUE(store().HasDatabase());
   side().Exec(
       "DROP TABLE connections; DROP TABLE app_state; DROP TABLE saved_sql_folders;"
-      "DROP TABLE saved_sql_files; DROP TABLE history; DROP TABLE where_filter_history;");
+      "DROP TABLE saved_sql_files; DROP TABLE history; DROP TABLE where_filter_history;"
+      "DROP TABLE workspace_sessions; DROP TABLE workspace_tabs; DROP TABLE "
+      "closed_workspace_tabs;");
   const std::map<std::string, std::string> expected = {
       {"SaveData", "save app state k: no such table: app_state"},
       {"LoadData", "load app state k: no such table: app_state"},
@@ -158,6 +167,8 @@ TEST_F(DatabaseErrors, MissingTablesNameTheStep) {
        "dedupe where filter history entry: no such table: where_filter_history"},
       {"ForgetWhereFilterHistory",
        "forget where filter history entry: no such table: where_filter_history"},
+      {"SaveWorkspace", "drop closed workspace tabs: no such table: workspace_tabs"},
+      {"LoadWorkspace", "load workspace: no such table: workspace_sessions"},
   };
   for (const auto& op : EveryOperation()) {
     EXPECT_EQ(op.call(store()).message, expected.at(op.name)) << op.name;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "db_test_env.h"
+#include "private_mariadb.h"
 #include "service/db/db_service.h"
 
 namespace pellory::testing {
@@ -100,6 +101,37 @@ TEST_F(ReadOnlySession, TheServerRefusesWritesTheTextHides) {
   QueryResult read = service_.ExecuteQuery(CallContext{}, config_.id, "SELECT COUNT(*) FROM t");
   EXPECT_EQ(read.error, "");
   ASSERT_EQ(read.rows.size(), 1u);
+}
+
+// A server whose sql_mode reads "…" as a name: the guard reads quotes as it may.
+TEST(ReadOnlyAnsiQuotes, TextThatWritesOnlyUnderAnsiQuotesIsRefused) {
+  PrivateMariadb server({"--sql-mode=ANSI_QUOTES"});
+  ASSERT_TRUE(server.ok());
+  ASSERT_TRUE(server.RootSql("CREATE DATABASE ro"));
+  ConnectionConfig config;
+  config.id = "ro_ansi";
+  config.dbname = "ro";
+  config.name = "ro";
+  config.host = "127.0.0.1";
+  config.port = std::to_string(server.port());
+  config.user = PrivateMariadb::kUser;
+  config.password = PrivateMariadb::kPassword;
+  config.isReadOnly = true;
+  DBService service;
+  Status connected = service.Connect(config);
+  ASSERT_TRUE(connected.ok()) << connected.error().message;
+
+  QueryResult mode = service.ExecuteQuery(CallContext{}, config.id, "SELECT @@sql_mode");
+  ASSERT_EQ(mode.rows.size(), 1u) << mode.error;
+  EXPECT_EQ(mode.rows[0][0], Json("ANSI_QUOTES"));
+
+  const std::string path = fmt::format("/tmp/pellory_ro_{}_ansi", ::getpid());
+  const std::string text = "SELECT 1 AS \"\\\", 'abc\\' , ' INTO OUTFILE '" + path + "'";
+  QueryResult r = service.ExecuteQuery(CallContext{}, config.id, text);
+  EXPECT_EQ(r.error, kRefusal);
+  EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  service.Disconnect(config.id);
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <mariadb/errmsg.h>
@@ -118,6 +119,50 @@ Result<ResultStream> Connection::Query(std::string_view sql) {
     return ResultStream(h, ResultHandle(nullptr), session_changed_);
   }
   return ResultStream(h, std::move(rows), session_changed_);
+}
+
+Result<ResultStream> Connection::QueryFirst(std::string_view sql) {
+  MYSQL* h = handle_.get();
+  if (mysql_real_query(h, sql.data(), sql.size()) != 0) return LastError(h);
+  ResultHandle rows(mysql_use_result(h));
+  if (!rows && mysql_errno(h) != 0) return LastError(h);
+  return ResultStream(h, std::move(rows), session_changed_, ResultStream::Rest::kKeep);
+}
+
+Result<std::optional<ResultStream>> Connection::NextResult() {
+  MYSQL* h = handle_.get();
+  if (!mysql_more_results(h)) return std::optional<ResultStream>();
+  int status = mysql_next_result(h);
+  if (status > 0) return LastError(h);
+  if (status < 0) return std::optional<ResultStream>();
+  ResultHandle rows(mysql_use_result(h));
+  if (!rows && mysql_errno(h) != 0) return LastError(h);
+  return std::optional<ResultStream>(
+      ResultStream(h, std::move(rows), session_changed_, ResultStream::Rest::kKeep));
+}
+
+std::uint64_t Connection::affected_rows() const {
+  my_ulonglong affected = mysql_affected_rows(handle_.get());
+  return affected == static_cast<my_ulonglong>(-1) ? 0 : static_cast<std::uint64_t>(affected);
+}
+
+unsigned Connection::server_status() const {
+  unsigned int status = 0;
+  mariadb_get_infov(handle_.get(), MARIADB_CONNECTION_SERVER_STATUS, &status);
+  return status;
+}
+
+Status Connection::SelectDatabase(const std::string& database) {
+  if (mysql_select_db(handle_.get(), database.c_str()) != 0) return LastError(handle_.get());
+  return Ok();
+}
+
+bool Connection::peer_closed() const {
+  int fd = static_cast<int>(mysql_get_socket(handle_.get()));
+  if (fd < 0) return true;
+  pollfd idle{fd, POLLIN | POLLRDHUP, 0};
+  // Nothing is due from the server between statements: anything readable is a close or a kill.
+  return ::poll(&idle, 1, 0) != 0;
 }
 
 std::string Connection::Quote(std::string_view value) {

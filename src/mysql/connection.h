@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,21 @@ class Connection {
 
   // Runs a statement and streams its rows. Only one stream may be open at a time.
   Result<ResultStream> Query(std::string_view sql);
+
+  // Runs a statement whose results are read one at a time: the first here, the others with
+  // NextResult once the current one's rows are read (a CALL gives several). A result without
+  // rows is a stream without columns; affected_rows() then holds its count.
+  Result<ResultStream> QueryFirst(std::string_view sql);
+  // The statement's next result, or nullopt after the last one.
+  Result<std::optional<ResultStream>> NextResult();
+  std::uint64_t affected_rows() const;
+  // The status flags of the server's last answer (SERVER_STATUS_IN_TRANS, …).
+  unsigned server_status() const;
+  // Makes `database` the default database (the protocol's own command, no statement text).
+  Status SelectDatabase(const std::string& database);
+  // True when the server closed the connection (or sent something unasked, as a kill does)
+  // while it sat idle: the next statement would fail on it.
+  bool peer_closed() const;
 
   // A single-quoted SQL literal, escaped by the client library for this connection.
   std::string Quote(std::string_view value);

@@ -32,8 +32,11 @@ Status ReadRemainingResults(MYSQL* connection, bool& session_changed) {
   return Ok();
 }
 
-ResultStream::ResultStream(MYSQL* connection, ResultHandle result, bool& session_changed)
-    : connection_(connection), session_changed_(&session_changed), result_(std::move(result)) {
+ResultStream::ResultStream(MYSQL* connection, ResultHandle result, bool& session_changed, Rest rest)
+    : connection_(connection),
+      session_changed_(&session_changed),
+      rest_(rest),
+      result_(std::move(result)) {
   if (!result_) return;
   unsigned count = mysql_num_fields(result_.get());
   MYSQL_FIELD* fields = mysql_fetch_fields(result_.get());
@@ -53,6 +56,7 @@ Result<bool> ResultStream::Next() {
     if (mysql_errno(connection_) != 0) return Error{mysql_error(connection_)};
     NoteSessionState(connection_, *session_changed_);
     result_.reset();
+    if (rest_ == Rest::kKeep) return false;
     if (Status rest = ReadRemainingResults(connection_, *session_changed_); !rest.ok()) {
       return rest.error();
     }

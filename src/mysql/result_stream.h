@@ -30,8 +30,16 @@ Status ReadRemainingResults(MYSQL* connection, bool& session_changed);
 
 class ResultStream {
  public:
+  // What happens at the end of the rows: the statement's further results are read and dropped
+  // (the default), or left for Connection::NextResult.
+  enum class Rest { kDrop, kKeep };
+
   // `session_changed` belongs to the connection and outlives the stream.
-  ResultStream(MYSQL* connection, ResultHandle result, bool& session_changed);
+  ResultStream(MYSQL* connection, ResultHandle result, bool& session_changed,
+               Rest rest = Rest::kDrop);
+
+  // False for a result without rows (the count a CALL ends with, an UPDATE inside it).
+  bool has_rows() const { return !columns_.empty(); }
 
   const std::vector<ColumnInfo>& columns() const { return columns_; }
 
@@ -49,6 +57,7 @@ class ResultStream {
  private:
   MYSQL* connection_;
   bool* session_changed_;
+  Rest rest_;
   ResultHandle result_;
   std::vector<ColumnInfo> columns_;
   MYSQL_ROW row_ = nullptr;

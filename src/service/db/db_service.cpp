@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "driver/registry.h"
+#include "service/db/console_session.h"
 #include "service/db/session_route.h"
 #include "service/transfer/import_channel.h"
 
@@ -33,12 +34,28 @@ Status DBService::Connect(ConnectionConfig config) {
     (*pool)->Close();
     return driver.error();
   }
-  // The old session goes only now that its replacement is open.
-  Disconnect(config.id);
-  std::unique_lock lock(mutex_);
-  const std::string id = config.id;
-  sessions_[id] = SessionEntry{std::move(pool).value(), std::move(driver).value(),
-                               std::move(route->tunnel), std::move(config), nullptr};
+  // The old session goes only now that its replacement is open. Its consoles stay known, so
+  // that their next statement says their session was lost.
+  SessionEntry replaced;
+  {
+    std::unique_lock lock(mutex_);
+    const std::string id = config.id;
+    auto it = sessions_.find(id);
+    if (it != sessions_.end()) replaced = std::move(it->second);
+    SessionEntry& entry = sessions_[id];
+    entry = SessionEntry{std::move(pool).value(),
+                         std::move(driver).value(),
+                         std::move(route->tunnel),
+                         std::move(config),
+                         nullptr,
+                         {}};
+    entry.consoles = replaced.consoles;
+  }
+  if (replaced.pool) {
+    for (auto& [consoleId, console] : replaced.consoles) console->Lose(*replaced.pool);
+    replaced.consoles.clear();
+    CloseEntry(std::move(replaced));
+  }
   return Ok();
 }
 
@@ -51,6 +68,12 @@ void DBService::Disconnect(std::string connectionId) {
     closing = std::move(it->second);
     sessions_.erase(it);
   }
+  for (auto& [consoleId, console] : closing.consoles) console->Close(*closing.pool);
+  closing.consoles.clear();
+  CloseEntry(std::move(closing));
+}
+
+void DBService::CloseEntry(SessionEntry closing) {
   // Closing talks to the server; it happens outside the lock, pool before tunnel. A running
   // import keeps its channel until it ends; its connection is then closed, never pooled.
   closing.importChannel.reset();

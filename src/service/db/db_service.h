@@ -12,6 +12,7 @@
 #include "bridge/call_context.h"
 #include "driver/driver.h"
 #include "mysql/pool.h"
+#include "service/db/console_records.h"
 #include "service/db/db_records.h"
 #include "service/db/query_result.h"
 #include "service/records/connection_config.h"
@@ -21,6 +22,9 @@
 namespace pellory {
 
 class SshTunnel;
+namespace db {
+class ConsoleSession;
+}
 namespace transfer {
 class ImportChannel;
 }
@@ -52,6 +56,18 @@ class DBService {
   Result<std::vector<ForeignKey>> ListForeignKeys(const CallContext& ctx, std::string connectionId,
                                                   std::string database, std::string table);
   QueryResult ExecuteQuery(const CallContext& ctx, std::string connectionId, std::string query);
+
+  // A console tab's own session (console_query.cpp): opened on its first statement, kept until
+  // CloseConsole or the workspace's Disconnect.
+  ConsoleResult ExecuteConsoleQuery(const CallContext& ctx, std::string connectionId,
+                                    std::string consoleId, std::string query);
+  ConsoleResult CommitConsole(const CallContext& ctx, std::string connectionId,
+                              std::string consoleId);
+  ConsoleResult RollbackConsole(const CallContext& ctx, std::string connectionId,
+                                std::string consoleId);
+  Result<ConsoleState> GetConsoleState(const CallContext& ctx, std::string connectionId,
+                                       std::string consoleId);
+  void CloseConsole(std::string connectionId, std::string consoleId);
 
   // SQL dump export (transfer/db_export.cpp).
   ExportFileResult ExportDatabaseToFile(const CallContext& ctx, std::string connectionId,
@@ -85,6 +101,9 @@ class DBService {
   // The one server connection every import of a session runs on, so that session state a dump
   // sets (foreign-key checks, USE) holds across its batches; made on first use.
   std::shared_ptr<transfer::ImportChannel> ImportChannelFor(const std::string& connectionId);
+  // The console's session, made on first use; null without a workspace session.
+  std::shared_ptr<db::ConsoleSession> ConsoleFor(const std::string& connectionId,
+                                                 const std::string& consoleId, Session& session);
 
   Emit emit_;
   mutable std::shared_mutex mutex_;
@@ -95,7 +114,11 @@ class DBService {
     std::shared_ptr<SshTunnel> tunnel;  // null without SSH
     ConnectionConfig config;
     std::shared_ptr<transfer::ImportChannel> importChannel;  // made on the first import
+    std::map<std::string, std::shared_ptr<db::ConsoleSession>> consoles;  // by console id
   };
+  // Closes what an entry taken out of the map holds, outside the lock.
+  static void CloseEntry(SessionEntry closing);
+
   std::map<std::string, SessionEntry> sessions_;
   std::map<std::string, std::function<void()>> runningExports_;  // export id → cancel
 };

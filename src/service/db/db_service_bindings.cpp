@@ -14,6 +14,16 @@ void RegisterDBService(MethodTable& table, DBService* service) {
   table.Add(kName, "ListForeignKeys", service, &DBService::ListForeignKeys,
             {"connectionId", "database", "table"});
   table.Add(kName, "ExecuteQuery", service, &DBService::ExecuteQuery, {"connectionId", "query"});
+  table.Add(kName, "ExecuteConsoleQuery", service, &DBService::ExecuteConsoleQuery,
+            {"connectionId", "consoleId", "query"});
+  table.Add(kName, "CommitConsole", service, &DBService::CommitConsole,
+            {"connectionId", "consoleId"});
+  table.Add(kName, "RollbackConsole", service, &DBService::RollbackConsole,
+            {"connectionId", "consoleId"});
+  table.Add(kName, "GetConsoleState", service, &DBService::GetConsoleState,
+            {"connectionId", "consoleId"});
+  table.Add(kName, "CloseConsole", service, &DBService::CloseConsole,
+            {"connectionId", "consoleId"});
   table.Add(kName, "ExportDatabaseSQL", service, &DBService::ExportDatabaseSQL, {"connectionId"});
   table.Add(kName, "ExportDatabaseHeaderSQL", service, &DBService::ExportDatabaseHeaderSQL,
             {"connectionId"});

@@ -93,6 +93,23 @@ export interface QueryResult {
   isExec: boolean;
 }
 
+export interface ConsoleResult {
+  results: QueryResult[];
+  rowsAffected: number;
+  isExec: boolean;
+  error: string;
+  notice?: string;
+  open: boolean;
+  inTransaction: boolean;
+  autocommit: boolean;
+}
+
+export interface ConsoleState {
+  open: boolean;
+  inTransaction: boolean;
+  autocommit: boolean;
+}
+
 export interface ExportFileResult {
   filePath: string;
   rowsExported: number;
@@ -232,6 +249,11 @@ export const contractServices = {
     ListObjects: method<[connectionId: string, database: string], DBObject[]>(['connectionId', 'database'], { cancellable: true }),
     ListForeignKeys: method<[connectionId: string, database: string, table: string], ForeignKey[]>(['connectionId', 'database', 'table'], { cancellable: true }),
     ExecuteQuery: method<[connectionId: string, query: string], QueryResult>(['connectionId', 'query'], { cancellable: true }),
+    ExecuteConsoleQuery: method<[connectionId: string, consoleId: string, query: string], ConsoleResult>(['connectionId', 'consoleId', 'query'], { cancellable: true }),
+    CommitConsole: method<[connectionId: string, consoleId: string], ConsoleResult>(['connectionId', 'consoleId'], { cancellable: true }),
+    RollbackConsole: method<[connectionId: string, consoleId: string], ConsoleResult>(['connectionId', 'consoleId'], { cancellable: true }),
+    GetConsoleState: method<[connectionId: string, consoleId: string], ConsoleState>(['connectionId', 'consoleId'], { cancellable: true }),
+    CloseConsole: method<[connectionId: string, consoleId: string], void>(['connectionId', 'consoleId'], { returnsNothing: true }),
     ExportDatabaseSQL: method<[connectionId: string], string>(['connectionId']),
     ExportDatabaseHeaderSQL: method<[connectionId: string], string>(['connectionId']),
     ExportDatabaseFooterSQL: method<[], string>([]),

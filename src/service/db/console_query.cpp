@@ -1,0 +1,87 @@
+// DBService: the console tabs' own sessions.
+#include <mutex>
+
+#include "mysql/cancel.h"
+#include "service/db/console_session.h"
+#include "service/db/db_service.h"
+
+namespace pellory {
+namespace {
+
+constexpr const char* kNotConnected = "Not connected to any database";
+
+ConsoleResult NotConnected() {
+  ConsoleResult result;
+  result.error = kNotConnected;
+  return result;
+}
+
+}  // namespace
+
+std::shared_ptr<db::ConsoleSession> DBService::ConsoleFor(const std::string& connectionId,
+                                                          const std::string& consoleId,
+                                                          Session& session) {
+  std::unique_lock lock(mutex_);
+  auto it = sessions_.find(connectionId);
+  if (it == sessions_.end()) return nullptr;
+  session = Session{it->second.pool, it->second.driver, it->second.config};
+  auto& console = it->second.consoles[consoleId];
+  if (!console) console = std::make_shared<db::ConsoleSession>();
+  return console;
+}
+
+ConsoleResult DBService::ExecuteConsoleQuery(const CallContext& ctx, std::string connectionId,
+                                             std::string consoleId, std::string query) {
+  Session session;
+  auto console = ConsoleFor(connectionId, consoleId, session);
+  if (!console) return NotConnected();
+  return console->Run(ctx.stop, {session.pool, session.config}, query);
+}
+
+ConsoleResult DBService::CommitConsole(const CallContext& ctx, std::string connectionId,
+                                       std::string consoleId) {
+  Session session;
+  auto console = ConsoleFor(connectionId, consoleId, session);
+  if (!console) return NotConnected();
+  return console->EndTransaction(ctx.stop, {session.pool, session.config}, /*commit=*/true);
+}
+
+ConsoleResult DBService::RollbackConsole(const CallContext& ctx, std::string connectionId,
+                                         std::string consoleId) {
+  Session session;
+  auto console = ConsoleFor(connectionId, consoleId, session);
+  if (!console) return NotConnected();
+  return console->EndTransaction(ctx.stop, {session.pool, session.config}, /*commit=*/false);
+}
+
+Result<ConsoleState> DBService::GetConsoleState(const CallContext& ctx, std::string connectionId,
+                                                std::string consoleId) {
+  std::shared_ptr<db::ConsoleSession> console;
+  {
+    std::shared_lock lock(mutex_);
+    auto it = sessions_.find(connectionId);
+    if (it == sessions_.end()) return Error{kNotConnected};
+    auto found = it->second.consoles.find(consoleId);
+    if (found == it->second.consoles.end()) return ConsoleState{};
+    console = found->second;
+  }
+  return console->State(ctx.stop);
+}
+
+void DBService::CloseConsole(std::string connectionId, std::string consoleId) {
+  std::shared_ptr<db::ConsoleSession> console;
+  std::shared_ptr<mysql::Pool> pool;
+  {
+    std::unique_lock lock(mutex_);
+    auto it = sessions_.find(connectionId);
+    if (it == sessions_.end()) return;
+    auto found = it->second.consoles.find(consoleId);
+    if (found == it->second.consoles.end()) return;
+    console = std::move(found->second);
+    it->second.consoles.erase(found);
+    pool = it->second.pool;
+  }
+  console->Close(*pool);
+}
+
+}  // namespace pellory

@@ -84,12 +84,25 @@ TEST_F(DumpExport, WholeScriptToFileWithEvents) {
       script,
       std::regex("^-- Pellory database export\n-- Database: " + db_.name() +
                  "\n-- Exported at: \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)"
-                 "\n\nSET FOREIGN_KEY_CHECKS=0;\n")));
-  EXPECT_TRUE(script.ends_with("\nSET FOREIGN_KEY_CHECKS=1;\n"));
-  EXPECT_EQ(service_.ExportDatabaseFooterSQL(), "SET FOREIGN_KEY_CHECKS=1;\n");
+                 "\n\nSET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT, ")));
+  EXPECT_TRUE(script.ends_with("\n" + service_.ExportDatabaseFooterSQL()));
+  EXPECT_TRUE(service_.ExportDatabaseFooterSQL().starts_with("SET TIME_ZONE=@OLD_TIME_ZONE;\n"));
   auto header = service_.ExportDatabaseHeaderSQL(config_.id);
-  ASSERT_TRUE(header.ok());
+  ASSERT_TRUE(header.ok()) << header.error().message;
   EXPECT_TRUE(script.starts_with(header->substr(0, header->find("-- Exported at"))));
+  const std::size_t settings = header->find("\n\n") + 2;
+  EXPECT_EQ(script.substr(script.find("\n\n") + 2, header->size() - settings),
+            header->substr(settings))
+      << "the header's settings and CREATE DATABASE";
+  const std::string defaults =
+      Scalar(db_.admin(),
+             "SELECT CONCAT(DEFAULT_CHARACTER_SET_NAME, ' COLLATE ', DEFAULT_COLLATION_NAME) FROM "
+             "information_schema.SCHEMATA WHERE SCHEMA_NAME = '" +
+                 db_.name() + "'");
+  EXPECT_NE(header->find("CREATE DATABASE IF NOT EXISTS `" + db_.name() + "` CHARACTER SET " +
+                         defaults + ";\nUSE `" + db_.name() + "`;\n\n"),
+            std::string::npos)
+      << *header;
 
   std::vector<Json> events = log_.Events();
   ASSERT_GE(events.size(), 6u);
@@ -165,24 +178,31 @@ TEST_F(DumpExport, EarlyChecksInOrder) {
   EXPECT_EQ(header.error().message, "database name is required");
 }
 
-TEST_F(DumpExport, ViewOrMissingTableFailsAndKeepsTarget) {
+TEST_F(DumpExport, MissingTableFailsAndKeepsTarget) {
   db_.Run("CREATE TABLE t (id INT)");
   db_.Run("CREATE VIEW v AS SELECT id FROM t");
   fs::path target = temp_.path() / "keep.sql";
   std::ofstream(target) << "previous";
   ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
 
-  ExportFileResult view = Export(target, {"t", "v"});
-  EXPECT_TRUE(view.error.starts_with("failed to read schema for table v: ")) << view.error;
-  ExportFileResult missing = Export(target, {"nope"});
+  ExportFileResult missing = Export(target, {"v", "nope"});
   EXPECT_TRUE(missing.error.starts_with("failed to read schema for table nope: ")) << missing.error;
   EXPECT_NE(missing.error.find("doesn't exist"), std::string::npos) << missing.error;
   EXPECT_EQ(log_.Phases().back(), "error");
   EXPECT_EQ(log_.Events().back()["message"], missing.error);
 
   EXPECT_EQ(Slurp(target), "previous");
-  ExportFileResult ok = Export(target, {"t"});
+  // A view goes along as a view, after the tables.
+  ExportFileResult ok = Export(target, {"v", "t"});
   EXPECT_EQ(ok.error, "");
+  std::string script = Slurp(target);
+  std::size_t table = script.find("-- Table structure for t\n");
+  std::size_t view = script.find(
+      "-- View structure for v\n-- ----------------------------\nDROP VIEW IF EXISTS `v`;\n");
+  EXPECT_NE(table, std::string::npos) << script;
+  EXPECT_NE(view, std::string::npos) << script;
+  EXPECT_LT(table, view);
+  EXPECT_EQ(script.find("Records of v"), std::string::npos);
   struct stat info {};
   ASSERT_EQ(::stat(target.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u) << "the replaced file keeps its permission bits";

@@ -1,11 +1,13 @@
-// A database of every column type, awkward bytes, a generated column and foreign keys that point
-// forward in the script is dumped, imported into a fresh database in batches of 50 statements
-// (as the import screen sends them), and compared with the original.
+// Dumps reloaded and compared with the original: a database of every column type, awkward bytes,
+// a generated column and foreign keys that point forward in the script, imported in batches of
+// 50 statements (as the import screen sends them); and a database of views, routines, triggers
+// and an event, reloaded with the `mariadb` client.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "file_text.h"
+#include "mariadb_client.h"
 #include "service/sql_text/sql_split.h"
 #include "temp_dir.h"
 #include "transfer_test_env.h"
@@ -133,6 +135,140 @@ TEST_F(TransferTest, DumpThenImportInBatchesRestoresEveryValue) {
                    "CONSTRAINT_SCHEMA = '" +
                        copy.name() + "'"),
             "1");
+}
+
+// A database that needs everything a reload must restore: emoji text under a utf8mb4 default
+// collation, id 0 in an AUTO_INCREMENT column, a trigger that must not fire on the rows, a view
+// that calls a function and one that selects from a view named before it, routines with bodies
+// and their own sql_mode, and an event.
+const char* const kObjects[] = {
+    "CREATE TABLE parent (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(40) NOT NULL, "
+    "ts TIMESTAMP NULL)",
+    "CREATE TABLE child (id INT PRIMARY KEY, parent_id INT NOT NULL, note TEXT, "
+    "FOREIGN KEY (parent_id) REFERENCES parent (id))",
+    "CREATE TABLE audit (id INT AUTO_INCREMENT PRIMARY KEY, what VARCHAR(100))",
+    "SET sql_mode = 'NO_AUTO_VALUE_ON_ZERO'",
+    "INSERT INTO parent VALUES (0, 'zero', '2024-06-01 02:34:00'), (1, 'emoji \xF0\x9F\x98\x80', "
+    "NULL), (2, '\xE6\x95\xB0\xE6\x8D\xAE', '2024-12-31 23:59:59')",
+    "SET sql_mode = DEFAULT",
+    "INSERT INTO child VALUES (10, 0, 'of zero'), (11, 2, 'it''s\nfine')",
+    "CREATE TRIGGER parent_ai AFTER INSERT ON parent FOR EACH ROW BEGIN INSERT INTO audit (what) "
+    "VALUES (CONCAT('added ', NEW.name)); INSERT INTO audit (what) VALUES ('again;;'); END",
+    "CREATE TRIGGER parent_bu BEFORE UPDATE ON parent FOR EACH ROW SET NEW.name = TRIM(NEW.name)",
+    "INSERT INTO audit (what) VALUES ('before the dump')",
+    "CREATE FUNCTION label(p INT) RETURNS VARCHAR(60) DETERMINISTIC READS SQL DATA BEGIN "
+    "DECLARE n VARCHAR(40); SELECT name INTO n FROM parent WHERE id = p; RETURN CONCAT('#', p, "
+    "' ', n); END",
+    "SET sql_mode = 'ANSI_QUOTES'",
+    "CREATE PROCEDURE count_parents(OUT n INT) BEGIN SELECT COUNT(*) INTO n FROM \"parent\"; END",
+    "SET sql_mode = DEFAULT",
+    "CREATE VIEW v_labels AS SELECT id, label(id) AS l, '\xF0\x9F\x8C\x9F' AS star FROM parent",
+    "CREATE VIEW a_first AS SELECT l FROM v_labels WHERE id < 2",
+    "CREATE EVENT tidy ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01 00:00:00' DISABLE DO BEGIN "
+    "DELETE FROM audit WHERE id < 0; DELETE FROM audit WHERE id < -1; END",
+};
+
+struct DumpedObject {
+  std::string show;  // the SHOW CREATE word
+  std::string name;
+};
+
+// Every column of SHOW CREATE but the creation time, run inside `database` so that names in
+// the texts are written as they are within it.
+std::string ShowCreate(mysql::Connection& admin, const std::string& database,
+                       const DumpedObject& object) {
+  Exec(admin, "USE `" + database + "`");
+  auto stream = admin.Query("SHOW CREATE " + object.show + " `" + object.name + "`");
+  EXPECT_TRUE(stream.ok()) << object.name << ": " << stream.error().message;
+  if (!stream.ok()) return "";
+  std::string text;
+  while (*stream->Next()) {
+    for (std::size_t i = 0; i < stream->columns().size(); ++i) {
+      if (stream->columns()[i].name == "Created") continue;
+      text +=
+          stream->columns()[i].name + "=" + std::string(stream->value(i).value_or("NULL")) + "\n";
+    }
+  }
+  return text;
+}
+
+std::string Checksum(mysql::Connection& admin, const std::string& table) {
+  auto stream = admin.Query("CHECKSUM TABLE " + table);
+  EXPECT_TRUE(stream.ok() && *stream->Next()) << table;
+  std::string value(stream->value(1).value_or("none"));
+  while (*stream->Next()) {
+  }
+  return value;
+}
+
+TEST_F(TransferTest, DumpOfEveryKindOfObjectReloadsWithTheClient) {
+  Exec(db_.admin(),
+       "ALTER DATABASE `" + db_.name() + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
+  for (const char* sql : kObjects) db_.Run(sql);
+
+  // The names as the table choice offers them: tables and views, all selected.
+  auto listed = service_.ListObjects(CallContext{}, config_.id, db_.name());
+  ASSERT_TRUE(listed.ok()) << listed.error().message;
+  std::vector<std::string> names;
+  for (const DBObject& object : *listed) names.push_back(object.name);
+  ASSERT_EQ(names.size(), 5u);
+
+  TempDir temp;
+  fs::path dump = temp.path() / "objects.sql";
+  ExportFileResult exported =
+      service_.ExportDatabaseToFile(CallContext{}, config_.id, dump.string(), names, "objects");
+  ASSERT_EQ(exported.error, "");
+  EXPECT_EQ(exported.rowsExported, 3 + 2 + 1);
+
+  // Reloaded by the client under another name: only the header names the source.
+  ScratchDatabase copy("_copy");
+  Exec(copy.admin(), "DROP DATABASE `" + copy.name() + "`");
+  std::string script = Slurp(dump);
+  const std::string source_quoted = "`" + db_.name() + "`";
+  for (std::size_t at; (at = script.find(source_quoted)) != std::string::npos;) {
+    script.replace(at, source_quoted.size(), "`" + copy.name() + "`");
+  }
+  fs::path renamed = temp.path() / "renamed.sql";
+  std::ofstream(renamed, std::ios::binary) << script;
+  ClientOutcome loaded = RunMariadbFile(renamed);
+  ASSERT_EQ(loaded.exit_code, 0) << loaded.output;
+  EXPECT_EQ(loaded.output, "");
+
+  mysql::Connection& admin = db_.admin();
+  EXPECT_EQ(Scalar(admin,
+                   "SELECT DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA WHERE "
+                   "SCHEMA_NAME = '" +
+                       copy.name() + "'"),
+            "utf8mb4_unicode_ci");
+  for (const char* table : {"parent", "child", "audit"}) {
+    const std::string a = "`" + db_.name() + "`." + table;
+    const std::string b = "`" + copy.name() + "`." + table;
+    EXPECT_EQ(Scalar(admin, "SELECT COUNT(*) FROM " + b),
+              Scalar(admin, "SELECT COUNT(*) FROM " + a))
+        << table;
+    EXPECT_EQ(Checksum(admin, b), Checksum(admin, a)) << table;
+  }
+  EXPECT_EQ(Scalar(admin, "SELECT name FROM `" + copy.name() + "`.parent WHERE id = 0"), "zero");
+  EXPECT_EQ(Scalar(admin, "SELECT HEX(name) FROM `" + copy.name() + "`.parent WHERE id = 1"),
+            "656D6F6A6920F09F9880");
+  EXPECT_EQ(Scalar(admin, "SELECT COUNT(*) FROM `" + copy.name() + "`.audit"), "1")
+      << "the trigger did not fire on the reloaded rows";
+
+  const DumpedObject objects[] = {
+      {"TABLE", "parent"},      {"TABLE", "child"},    {"TABLE", "audit"},
+      {"VIEW", "v_labels"},     {"VIEW", "a_first"},   {"TRIGGER", "parent_ai"},
+      {"TRIGGER", "parent_bu"}, {"FUNCTION", "label"}, {"PROCEDURE", "count_parents"},
+      {"EVENT", "tidy"},
+  };
+  for (const DumpedObject& object : objects) {
+    std::string original = ShowCreate(admin, db_.name(), object);
+    EXPECT_NE(original, "") << object.name;
+    EXPECT_EQ(ShowCreate(admin, copy.name(), object), original) << object.name;
+  }
+  // The reloaded objects work.
+  EXPECT_EQ(Scalar(admin, "SELECT GROUP_CONCAT(l ORDER BY l SEPARATOR '|') FROM `" + copy.name() +
+                              "`.a_first"),
+            "#0 zero|#1 emoji \xF0\x9F\x98\x80");
 }
 
 }  // namespace

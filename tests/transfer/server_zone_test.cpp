@@ -1,15 +1,22 @@
-// The server at +02:00: consoles and cells show and write the server's times as `mariadb` does.
+// The server at +02:00: consoles and cells show and write the server's times as `mariadb` does,
+// and a dump keeps every instant.
 // The zone is the server's global one, set for each test and put back after; ctest runs these
 // tests alone.
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "db_test_env.h"
+#include "file_text.h"
 #include "mariadb_client.h"
 #include "service/db/db_service.h"
+#include "temp_dir.h"
 #include "util/trim.h"
 
 namespace pellory::testing {
 namespace {
+namespace fs = std::filesystem;
 
 class ServerZone : public ::testing::Test {
  protected:
@@ -88,6 +95,47 @@ TEST_F(ServerZone, ConsoleShowsAndWritesTheServersTime) {
                    "WHERE id = 2"),
             "120");
   EXPECT_EQ(Cell("SELECT ts FROM t WHERE id = 2"), Reference("SELECT ts FROM t WHERE id = 2"));
+}
+
+TEST_F(ServerZone, DumpWritesUtcAndReloadsToTheSameInstants) {
+  Exec(*admin_, "CREATE TABLE t (id INT PRIMARY KEY, ts TIMESTAMP NULL, dt DATETIME)");
+  Exec(*admin_,
+       "INSERT INTO t VALUES (1, '2024-06-01 04:34:00', '2024-06-01 04:34:00'), "
+       "(2, '2024-01-01 01:00:00', NULL), (3, NULL, NULL)");
+  TempDir temp;
+  fs::path dump = temp.path() / "zone.sql";
+  ExportFileResult exported =
+      service_.ExportDatabaseToFile(CallContext{}, config_.id, dump.string(), {"t"}, "zone");
+  ASSERT_EQ(exported.error, "");
+  std::string script = Slurp(dump);
+  // TIMESTAMPs in UTC, as the file says; DATETIMEs as stored.
+  EXPECT_NE(script.find("-- TIMESTAMP values are written in UTC.\nSET TIME_ZONE='+00:00';\n"),
+            std::string::npos);
+  EXPECT_NE(script.find("VALUES (1, '2024-06-01 02:34:00', '2024-06-01 04:34:00');\n"),
+            std::string::npos)
+      << script;
+  EXPECT_NE(script.find("VALUES (2, '2023-12-31 23:00:00', NULL);\n"), std::string::npos);
+  // The console's own connections still keep the server's zone.
+  EXPECT_EQ(Cell("SELECT @@session.time_zone"), "+02:00");
+
+  ScratchDatabase copy("_zone");
+  const std::string source = "`" + db_.name() + "`";
+  for (std::size_t at; (at = script.find(source)) != std::string::npos;) {
+    script.replace(at, source.size(), "`" + copy.name() + "`");
+  }
+  fs::path renamed = temp.path() / "renamed.sql";
+  std::ofstream(renamed, std::ios::binary) << script;
+  ClientOutcome loaded = RunMariadbFile(renamed);
+  ASSERT_EQ(loaded.exit_code, 0) << loaded.output;
+
+  const std::string same = "SELECT COUNT(*) FROM `" + db_.name() + "`.t a JOIN `" + copy.name() +
+                           "`.t b ON a.id = b.id AND a.ts <=> b.ts AND a.dt <=> b.dt AND "
+                           "UNIX_TIMESTAMP(a.ts) <=> UNIX_TIMESTAMP(b.ts)";
+  EXPECT_EQ(Scalar(*admin_, same), "3");
+  EXPECT_EQ(Reference("SELECT ts FROM `" + copy.name() + "`.t WHERE id = 1"),
+            "2024-06-01 04:34:00");
+  // The reload put the session back as it found it.
+  EXPECT_NE(script.find("SET TIME_ZONE=@OLD_TIME_ZONE;\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// Pieces of the dump script that need no server: identifiers, literals, float text, header.
+// Pieces of the dump script that need no server: identifiers, literals, float text, header,
+// definition blocks and the order of views.
 #include <cstdlib>
 #include <ctime>
 
 #include <gtest/gtest.h>
 
+#include "service/transfer/dump_objects.h"
 #include "service/transfer/dump_script.h"
 #include "values/raw_value.h"
 
@@ -131,16 +133,46 @@ TEST(DumpLiteral, HeaderAndFooter) {
   std::string saved = old ? old : "";
   setenv("TZ", "UTC", 1);
   tzset();
-  EXPECT_EQ(DumpHeader("shop`s", 1797307728),
-            "-- Pellory database export\n"
-            "-- Database: shop`s\n"
-            "-- Exported at: 2026-12-15T04:08:48Z\n"
-            "\n"
-            "SET FOREIGN_KEY_CHECKS=0;\n"
-            "CREATE DATABASE IF NOT EXISTS `shop``s`;\n"
-            "USE `shop``s`;\n"
-            "\n");
-  EXPECT_EQ(DumpFooter(), "SET FOREIGN_KEY_CHECKS=1;\n");
+  const std::string settings =
+      "SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT, "
+      "@OLD_CHARACTER_SET_RESULTS=@@CHARACTER_SET_RESULTS, "
+      "@OLD_COLLATION_CONNECTION=@@COLLATION_CONNECTION, @OLD_TIME_ZONE=@@TIME_ZONE, "
+      "@OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, @OLD_UNIQUE_CHECKS=@@UNIQUE_CHECKS, "
+      "@OLD_SQL_MODE=@@SQL_MODE;\n"
+      "SET NAMES utf8mb4;\n"
+      "SET FOREIGN_KEY_CHECKS=0;\n"
+      "SET UNIQUE_CHECKS=0;\n"
+      "SET SQL_MODE='NO_AUTO_VALUE_ON_ZERO';\n"
+      "-- TIMESTAMP values are written in UTC.\n"
+      "SET TIME_ZONE='+00:00';\n";
+  struct Case {
+    DatabaseDefaults defaults;
+    std::string create;
+  } cases[] = {
+      {{"utf8mb4", "utf8mb4_unicode_ci"},
+       "CREATE DATABASE IF NOT EXISTS `shop``s` CHARACTER SET utf8mb4 COLLATE "
+       "utf8mb4_unicode_ci;\n"},
+      {{}, "CREATE DATABASE IF NOT EXISTS `shop``s`;\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DumpHeader("shop`s", 1797307728, c.defaults),
+              "-- Pellory database export\n"
+              "-- Database: shop`s\n"
+              "-- Exported at: 2026-12-15T04:08:48Z\n"
+              "\n" +
+                  settings + c.create +
+                  "USE `shop``s`;\n"
+                  "\n");
+  }
+  // Every setting goes back to what the session had before the file ran.
+  EXPECT_EQ(DumpFooter(),
+            "SET TIME_ZONE=@OLD_TIME_ZONE;\n"
+            "SET SQL_MODE=@OLD_SQL_MODE;\n"
+            "SET UNIQUE_CHECKS=@OLD_UNIQUE_CHECKS;\n"
+            "SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\n"
+            "SET CHARACTER_SET_CLIENT=@OLD_CHARACTER_SET_CLIENT;\n"
+            "SET CHARACTER_SET_RESULTS=@OLD_CHARACTER_SET_RESULTS;\n"
+            "SET COLLATION_CONNECTION=@OLD_COLLATION_CONNECTION;\n");
   if (old) {
     setenv("TZ", saved.c_str(), 1);
   } else {
@@ -149,5 +181,73 @@ TEST(DumpLiteral, HeaderAndFooter) {
   tzset();
 }
 
+TEST(DumpObjects, BlocksCarryTheirSettingsAndADelimiterTheTextLacks) {
+  const std::string head =
+      "-- ----------------------------\n-- Trigger structure for tr\n"
+      "-- ----------------------------\nDROP TRIGGER IF EXISTS `tr`;\n"
+      "SET character_set_client='utf8mb3';\nSET character_set_results='utf8mb3';\n"
+      "SET collation_connection='utf8mb3_general_ci';\nSET SQL_MODE='ANSI_QUOTES';\n";
+  const std::string tail = "SET SQL_MODE='NO_AUTO_VALUE_ON_ZERO';\nSET NAMES utf8mb4;\n\n";
+  struct Case {
+    std::string create;
+    std::string body;  // between the settings and the tail
+  } cases[] = {
+      {"CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1",
+       "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1;\n"},
+      {"CREATE TRIGGER tr AFTER INSERT ON t FOR EACH ROW BEGIN SET @a = 1; SET @b = 2; END",
+       "DELIMITER ;;\nCREATE TRIGGER tr AFTER INSERT ON t FOR EACH ROW BEGIN SET @a = 1; SET @b = "
+       "2; END;;\nDELIMITER ;\n"},
+      {"CREATE TRIGGER tr AFTER INSERT ON t FOR EACH ROW SET @a = ';;'",
+       "DELIMITER $$\nCREATE TRIGGER tr AFTER INSERT ON t FOR EACH ROW SET @a = ';;'$$\n"
+       "DELIMITER ;\n"},
+      {"BEGIN ';;' '$$' '//' '@@' ';;;' END",
+       "DELIMITER ;;;;\nBEGIN ';;' '$$' '//' '@@' ';;;' END;;;;\nDELIMITER ;\n"},
+  };
+  for (const Case& c : cases) {
+    ObjectDefinition trigger{"Trigger",           "tr", c.create, "ANSI_QUOTES", "", "utf8mb3",
+                             "utf8mb3_general_ci"};
+    EXPECT_EQ(ObjectBlock(trigger), head + c.body + tail) << c.create;
+  }
+
+  // An event is made in its own zone; a view keeps no sql_mode.
+  ObjectDefinition event{"Event",
+                         "e",
+                         "CREATE EVENT e ON SCHEDULE EVERY 1 DAY DO DO 1",
+                         "",
+                         "+05:00",
+                         "utf8mb4",
+                         "utf8mb4_general_ci"};
+  EXPECT_NE(ObjectBlock(event).find("SET SQL_MODE='';\nSET TIME_ZONE='+05:00';\nCREATE EVENT e ON "
+                                    "SCHEDULE EVERY 1 DAY DO DO 1;\nSET TIME_ZONE='+00:00';\n"),
+            std::string::npos)
+      << ObjectBlock(event);
+  ObjectDefinition view{
+      "View", "v", "CREATE VIEW `v` AS select 1 AS `a`", "", "", "utf8mb4", "utf8mb4_general_ci"};
+  EXPECT_EQ(ObjectBlock(view).find("SQL_MODE"), std::string::npos);
+}
+
+TEST(DumpObjects, ViewsFollowTheViewsTheySelectFrom) {
+  auto view = [](std::string name, std::string create) {
+    return ObjectDefinition{"View", std::move(name), std::move(create), "", "", "", ""};
+  };
+  struct Case {
+    std::vector<ObjectDefinition> views;
+    std::vector<std::string> order;
+  } cases[] = {
+      {{view("a", "VIEW `a` AS select * from `c`"), view("b", "VIEW `b` AS select 1"),
+        view("c", "VIEW `c` AS select * from `b`")},
+       {"b", "c", "a"}},
+      {{view("x", "VIEW `x` AS select 1"), view("y", "VIEW `y` AS select 2")}, {"x", "y"}},
+      // A cycle (only possible by names inside strings) keeps the given order.
+      {{view("p", "VIEW `p` AS select '`q`'"), view("q", "VIEW `q` AS select '`p`'"),
+        view("r", "VIEW `r` AS select 1")},
+       {"r", "p", "q"}},
+  };
+  for (Case& c : cases) {
+    std::vector<std::string> names;
+    for (const ObjectDefinition& v : OrderViews(c.views)) names.push_back(v.name);
+    EXPECT_EQ(names, c.order);
+  }
+}
 }  // namespace
 }  // namespace pellory::transfer

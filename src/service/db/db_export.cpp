@@ -4,9 +4,11 @@
 
 #include <fmt/format.h>
 
+#include "mysql/cancel.h"
 #include "mysql/query_rows.h"
 #include "service/db/db_service.h"
 #include "service/sql_text/sql_split.h"
+#include "service/transfer/dump_database.h"
 #include "service/transfer/dump_script.h"
 #include "service/transfer/export_file.h"
 #include "service/transfer/page_path.h"
@@ -59,26 +61,18 @@ ExportFileResult DBService::ExportDatabaseToFile(const CallContext& ctx, std::st
   std::int64_t total = 0;
   const std::stop_token stop = ctx.stop;
   Status written = transfer::WriteExportFile(stop, filePath, [&](transfer::ExportSink& sink) {
-    auto write = [&sink](std::string_view text) { return sink.Write(text); };
-    if (Status s = write(transfer::DumpHeader(session.config.dbname, std::time(nullptr)));
-        !s.ok()) {
-      return s;
-    }
-    const std::size_t count = tables.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      if (stop.stop_requested()) return Status(Error{kExportCancelled});
-      std::string name(TrimSpace(tables[i]));
-      if (name.empty()) continue;
-      std::string message = fmt::format("{}/{} {}", i + 1, count, name);
-      emit("exporting", total, message);
-      auto block = transfer::WriteTableBlock(
-          stop, *session.pool, name, write,
-          [&](std::int64_t rows) { emit("exporting", total + rows, message); });
-      total += block.rows;
-      emit("exporting", total, message);
-      if (!block.status.ok()) return block.status;
-    }
-    return write(transfer::DumpFooter());
+    std::string message;
+    transfer::DumpEvents events;
+    events.begin = [&](std::size_t position, std::string_view name, std::int64_t rows) {
+      message = fmt::format("{}/{} {}", position, tables.size(), name);
+      emit("exporting", rows, message);
+    };
+    events.rows = [&](std::int64_t rows) { emit("exporting", rows, message); };
+    auto dump = transfer::WriteDatabaseDump(
+        stop, *session.pool, session.config.dbname, tables, std::time(nullptr),
+        [&sink](std::string_view text) { return sink.Write(text); }, events);
+    total = dump.rows;
+    return dump.status;
   });
   const std::int64_t elapsed = MillisecondsSince(start);
 
@@ -106,37 +100,48 @@ Result<std::string> DBService::ExportDatabaseSQL(std::string connectionId) {
         return Ok();
       });
   if (!listed.ok()) return listed.error();
-  std::string script = transfer::DumpHeader(session.config.dbname, std::time(nullptr));
-  auto append = [&script](std::string_view text) {
-    script += text;
-    return Ok();
-  };
-  for (const std::string& table : tables) {
-    auto block = transfer::WriteTableBlock(std::stop_token{}, *session.pool, table, append, {});
-    if (!block.status.ok()) return block.status.error();
-  }
-  script += transfer::DumpFooter();
+  std::string script;
+  auto dump =
+      transfer::WriteDatabaseDump(std::stop_token{}, *session.pool, session.config.dbname, tables,
+                                  std::time(nullptr), [&script](std::string_view text) {
+                                    script += text;
+                                    return Ok();
+                                  });
+  if (!dump.status.ok()) return dump.status.error();
   return script;
 }
 
 Result<std::string> DBService::ExportDatabaseHeaderSQL(std::string connectionId) {
   Session session = Lookup(connectionId);
   if (IsBlank(session.config.dbname)) return Error{"database name is required"};
-  return transfer::DumpHeader(session.config.dbname, std::time(nullptr));
+  if (!session.pool) return Error{"not connected to any database"};
+  return mysql::RunStoppable(
+      std::stop_token{}, *session.pool, [&](mysql::Lease& lease) -> Result<std::string> {
+        auto defaults = transfer::ReadDatabaseDefaults(*lease, session.config.dbname);
+        if (!defaults.ok()) return defaults.error();
+        return transfer::DumpHeader(session.config.dbname, std::time(nullptr), *defaults);
+      });
 }
 
 Result<std::string> DBService::ExportDatabaseTableSQL(const CallContext& ctx,
                                                       std::string connectionId, std::string table) {
   Session session = Lookup(connectionId);
   if (!session.pool) return Error{"not connected to any database"};
-  std::string block;
-  auto append = [&block](std::string_view text) {
-    block += text;
-    return Ok();
-  };
-  auto outcome = transfer::WriteTableBlock(ctx.stop, *session.pool, table, append, {});
-  if (!outcome.status.ok()) return outcome.status.error();
-  return block;
+  if (TrimSpace(table).empty()) return std::string();
+  return mysql::RunStoppable(
+      ctx.stop, *session.pool, [&](mysql::Lease& lease) -> Result<std::string> {
+        Status prepared = transfer::PrepareDumpConnection(*lease);
+        if (!prepared.ok()) return prepared.error();
+        std::string block;
+        auto append = [&block](std::string_view text) {
+          block += text;
+          return Ok();
+        };
+        auto outcome = transfer::WriteTableBlock(ctx.stop, lease, table, append, {});
+        lease.Discard();  // its zone and mode are the dump's own
+        if (!outcome.status.ok()) return outcome.status.error();
+        return block;
+      });
 }
 
 std::string DBService::ExportDatabaseFooterSQL() {

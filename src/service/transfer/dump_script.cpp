@@ -17,7 +17,6 @@
 namespace pellory::transfer {
 namespace {
 
-constexpr std::string_view kSeparator = "-- ----------------------------\n";
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 
 std::string Upper(std::string_view text) {
@@ -247,74 +246,98 @@ std::string CommentSafe(std::string_view name) {
   return out;
 }
 
-std::string DumpHeader(std::string_view database, std::time_t exported_at) {
+Result<DatabaseDefaults> ReadDatabaseDefaults(mysql::Connection& connection,
+                                              const std::string& database) {
+  auto stream = connection.Query(
+      "SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA "
+      "WHERE SCHEMA_NAME = " +
+      connection.Quote(database));
+  if (!stream.ok()) return stream.error();
+  DatabaseDefaults defaults;
+  for (;;) {
+    auto next = stream->Next();
+    if (!next.ok()) return next.error();
+    if (!*next) break;
+    defaults.charset = stream->value(0).value_or("");
+    defaults.collation = stream->value(1).value_or("");
+  }
+  return defaults;
+}
+
+std::string DumpHeader(std::string_view database, std::time_t exported_at,
+                       const DatabaseDefaults& defaults) {
+  std::string create = "CREATE DATABASE IF NOT EXISTS " + QuoteIdentifier(database);
+  if (!defaults.charset.empty()) create += " CHARACTER SET " + defaults.charset;
+  if (!defaults.collation.empty()) create += " COLLATE " + defaults.collation;
   return fmt::format(
       "-- Pellory database export\n"
       "-- Database: {}\n"
       "-- Exported at: {}\n"
       "\n"
+      "SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT, "
+      "@OLD_CHARACTER_SET_RESULTS=@@CHARACTER_SET_RESULTS, "
+      "@OLD_COLLATION_CONNECTION=@@COLLATION_CONNECTION, @OLD_TIME_ZONE=@@TIME_ZONE, "
+      "@OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, @OLD_UNIQUE_CHECKS=@@UNIQUE_CHECKS, "
+      "@OLD_SQL_MODE=@@SQL_MODE;\n"
+      "SET NAMES utf8mb4;\n"
       "SET FOREIGN_KEY_CHECKS=0;\n"
-      "CREATE DATABASE IF NOT EXISTS {};\n"
+      "SET UNIQUE_CHECKS=0;\n"
+      "SET SQL_MODE='NO_AUTO_VALUE_ON_ZERO';\n"
+      "-- TIMESTAMP values are written in UTC.\n"
+      "SET TIME_ZONE='+00:00';\n"
+      "{};\n"
       "USE {};\n"
       "\n",
-      CommentSafe(database), Rfc3339LocalTime(exported_at), QuoteIdentifier(database),
-      QuoteIdentifier(database));
+      CommentSafe(database), Rfc3339LocalTime(exported_at), create, QuoteIdentifier(database));
 }
 
 std::string DumpFooter() {
-  return "SET FOREIGN_KEY_CHECKS=1;\n";
+  return "SET TIME_ZONE=@OLD_TIME_ZONE;\n"
+         "SET SQL_MODE=@OLD_SQL_MODE;\n"
+         "SET UNIQUE_CHECKS=@OLD_UNIQUE_CHECKS;\n"
+         "SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\n"
+         "SET CHARACTER_SET_CLIENT=@OLD_CHARACTER_SET_CLIENT;\n"
+         "SET CHARACTER_SET_RESULTS=@OLD_CHARACTER_SET_RESULTS;\n"
+         "SET COLLATION_CONNECTION=@OLD_COLLATION_CONNECTION;\n";
 }
 
-TableBlockOutcome WriteTableBlock(std::stop_token stop, mysql::Pool& pool, std::string_view name,
+Status PrepareDumpConnection(mysql::Connection& connection) {
+  auto set = connection.Execute("SET time_zone='+00:00', sql_mode='', sql_quote_show_create=1");
+  if (!set.ok()) return set.error();
+  return Ok();
+}
+
+TableBlockOutcome WriteTableBlock(std::stop_token stop, mysql::Lease& lease, std::string_view name,
                                   const WriteText& write, const TableProgress& progress) {
-  TableBlockOutcome outcome;
   const std::string table(TrimSpace(name));
-  if (table.empty()) return outcome;
-  if (stop.stop_requested()) {
-    outcome.status = mysql::CancelledError();
-    return outcome;
+  if (table.empty()) return {};
+  if (stop.stop_requested()) return {0, mysql::CancelledError()};
+  auto create = ReadCreateStatement(*lease, table);
+  if (stop.stop_requested()) return {0, mysql::CancelledError()};
+  if (!create.ok()) {
+    return {0, Error{fmt::format("failed to read schema for table {}: {}", table,
+                                 create.error().message)}};
   }
-  auto lease = pool.Acquire(stop);
-  if (!lease.ok()) {
-    outcome.status = stop.stop_requested()
-                         ? mysql::CancelledError()
-                         : Error{fmt::format("failed to read schema for table {}: {}", table,
-                                             lease.error().message)};
-    return outcome;
+  auto generated = ReadGeneratedColumns(*lease, table);
+  if (stop.stop_requested()) return {0, mysql::CancelledError()};
+  if (!generated.ok()) {
+    return {0, Error{fmt::format("failed to read columns for table {}: {}", table,
+                                 generated.error().message)}};
   }
-  std::optional<mysql::KillOnStop> watch(std::in_place, stop, *lease);
-  outcome = [&]() -> TableBlockOutcome {
-    auto create = ReadCreateStatement(**lease, table);
-    if (stop.stop_requested()) return {0, mysql::CancelledError()};
-    if (!create.ok()) {
-      return {0, Error{fmt::format("failed to read schema for table {}: {}", table,
-                                   create.error().message)}};
-    }
-    auto generated = ReadGeneratedColumns(**lease, table);
-    if (stop.stop_requested()) return {0, mysql::CancelledError()};
-    if (!generated.ok()) {
-      return {0, Error{fmt::format("failed to read columns for table {}: {}", table,
-                                   generated.error().message)}};
-    }
-    std::string head;
-    head += kSeparator;
-    head += fmt::format("-- Table structure for {}\n", CommentSafe(table));
-    head += kSeparator;
-    head += fmt::format("DROP TABLE IF EXISTS {};\n", QuoteIdentifier(table));
-    head += *create + ";\n\n";
-    head += kSeparator;
-    head += fmt::format("-- Records of {}\n", CommentSafe(table));
-    head += kSeparator;
-    if (Status written = write(head); !written.ok()) return {0, written};
-    TableBlockOutcome rows = StreamRows(stop, *lease, table, *generated, write, progress);
-    if (!rows.status.ok()) return rows;
-    rows.status = write("\n");
-    return rows;
-  }();
-  watch.reset();  // waits for a kill in progress
-  // Any stop may have sent a kill to this connection; it is not reused then.
-  if (stop.stop_requested()) lease->Discard();
-  return outcome;
+  std::string head;
+  head += kDumpSeparator;
+  head += fmt::format("-- Table structure for {}\n", CommentSafe(table));
+  head += kDumpSeparator;
+  head += fmt::format("DROP TABLE IF EXISTS {};\n", QuoteIdentifier(table));
+  head += *create + ";\n\n";
+  head += kDumpSeparator;
+  head += fmt::format("-- Records of {}\n", CommentSafe(table));
+  head += kDumpSeparator;
+  if (Status written = write(head); !written.ok()) return {0, written};
+  TableBlockOutcome rows = StreamRows(stop, lease, table, *generated, write, progress);
+  if (!rows.status.ok()) return rows;
+  rows.status = write("\n");
+  return rows;
 }
 
 }  // namespace pellory::transfer

@@ -1,5 +1,6 @@
 #pragma once
 // The SQL dump script: header, one block per table (structure and one INSERT per row), footer.
+// Views, routines, triggers and events are in dump_objects.h.
 
 #include <cstdint>
 #include <ctime>
@@ -16,6 +17,9 @@
 namespace pellory::transfer {
 
 using WriteText = std::function<Status(std::string_view)>;
+
+// The line above and below each block's title.
+inline constexpr std::string_view kDumpSeparator = "-- ----------------------------\n";
 // Called with this table's rows so far, at most every 250 ms.
 using TableProgress = std::function<void(std::int64_t rows)>;
 
@@ -36,16 +40,31 @@ Status AppendDumpValueLiteral(std::string& out, const mysql::ColumnInfo& column,
 // cannot end the comment and start a statement of its own.
 std::string CommentSafe(std::string_view name);
 
-std::string DumpHeader(std::string_view database, std::time_t exported_at);
+// The database's defaults, for its CREATE DATABASE; empty when the server reports none.
+struct DatabaseDefaults {
+  std::string charset;
+  std::string collation;
+};
+Result<DatabaseDefaults> ReadDatabaseDefaults(mysql::Connection& connection,
+                                              const std::string& database);
+
+// The settings a reload needs (saved first, put back by the footer), then the database.
+std::string DumpHeader(std::string_view database, std::time_t exported_at,
+                       const DatabaseDefaults& defaults);
 std::string DumpFooter();
+
+// Makes a leased connection the dump's own: TIMESTAMPs read in UTC, as the header tells the
+// reload, and definitions shown in the server's plain form whatever the global sql_mode.
+Status PrepareDumpConnection(mysql::Connection& connection);
 
 struct TableBlockOutcome {
   std::int64_t rows = 0;
   Status status;
 };
 
-// Writes the block of one table, streaming its rows. A blank name writes nothing.
-TableBlockOutcome WriteTableBlock(std::stop_token stop, mysql::Pool& pool, std::string_view table,
+// Writes the block of one table on the dump's connection, streaming its rows. A blank name
+// writes nothing. A failure may have discarded the lease.
+TableBlockOutcome WriteTableBlock(std::stop_token stop, mysql::Lease& lease, std::string_view table,
                                   const WriteText& write, const TableProgress& progress);
 
 }  // namespace pellory::transfer

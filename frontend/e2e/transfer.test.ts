@@ -9,7 +9,16 @@ import { join } from 'node:path';
 import { expect, test } from './backend.ts';
 import { cellPoint, openProject, openTableTab } from './tableTabSupport.ts';
 import { answerPath, checksums, closeDialog, holdTableLock, openReadOnlyProject, runClient } from './transferSupport.ts';
-import { loggedStatements, runSql, shootLightAndDark, startGeneralLog, testDatabase, uniqueName } from './workspaceSupport.ts';
+import {
+  loggedStatements,
+  openDatabase,
+  runSql,
+  shootLightAndDark,
+  startGeneralLog,
+  testConnection,
+  testDatabase,
+  uniqueName,
+} from './workspaceSupport.ts';
 
 const SHOTS = '/tmp/transfer-shots';
 let folder = '';
@@ -73,7 +82,7 @@ test('exports the chosen tables as a dump that the mariadb client loads into a f
   const fresh = uniqueName('xf', 'load');
   const retargeted = Buffer.from(
     text
-      .replace(`CREATE DATABASE IF NOT EXISTS \`${testDatabase()}\`;`, `CREATE DATABASE IF NOT EXISTS \`${fresh}\`;`)
+      .replace(`CREATE DATABASE IF NOT EXISTS \`${testDatabase()}\` `, `CREATE DATABASE IF NOT EXISTS \`${fresh}\` `)
       .replace(`USE \`${testDatabase()}\`;`, `USE \`${fresh}\`;`),
     'latin1',
   );
@@ -82,6 +91,68 @@ test('exports the chosen tables as a dump that the mariadb client loads into a f
     expect(await checksums(page, fresh, tables)).toStrictEqual(await checksums(page, testDatabase(), tables));
   } finally {
     await runSql(page, [`DROP DATABASE IF EXISTS \`${fresh}\``]);
+  }
+});
+
+test('exports a database with views, routines and triggers as chosen by default, and the mariadb client reloads all of it', async ({ page, backend }) => {
+  const source = uniqueName('xf', 'objs');
+  const fresh = uniqueName('xf', 'objload');
+  const setup = [
+    `CREATE DATABASE \`${source}\` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;`,
+    `USE \`${source}\`;`,
+    'CREATE TABLE items (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(40) NOT NULL);',
+    'CREATE TABLE log (id INT AUTO_INCREMENT PRIMARY KEY, what VARCHAR(60));',
+    "SET sql_mode = 'NO_AUTO_VALUE_ON_ZERO';",
+    "INSERT INTO items VALUES (0, 'zero'), (1, 'star 🌟');",
+    'SET sql_mode = DEFAULT;',
+    'DELIMITER ;;',
+    "CREATE FUNCTION shout(s VARCHAR(40)) RETURNS VARCHAR(41) DETERMINISTIC BEGIN RETURN CONCAT(UPPER(s), '!'); END;;",
+    'CREATE TRIGGER items_ai AFTER INSERT ON items FOR EACH ROW BEGIN INSERT INTO log (what) VALUES (NEW.name); END;;',
+    'DELIMITER ;',
+    'CREATE VIEW loud AS SELECT id, shout(name) AS shouted FROM items;',
+  ].join('\n');
+  runClient('mariadb', ['--default-character-set=utf8mb4'], Buffer.from(setup));
+  try {
+    await openDatabase(page, backend.url, testConnection('Objects DB', '1700000000931'), source);
+    await page.getByRole('button', { name: 'Export DB' }).click();
+    const dialog = page.getByTestId('table-select-dialog');
+    await expect(dialog).toBeVisible();
+    // Tables and views apart, everything selected.
+    await expect(page.getByTestId('table-select-count')).toHaveText('3 / 3 tables selected');
+    await expect(page.getByTestId('table-select-group')).toHaveText(['Tables', 'Views']);
+    await expect(dialog.locator('[data-kind="table"] .table-select-name')).toHaveText(['items', 'log']);
+    await expect(dialog.locator('[data-kind="view"] .table-select-name')).toHaveText(['loud']);
+    await expect(dialog.locator('[data-kind="view"] .table-select-badge')).toHaveText(['view']);
+    await expect(dialog.locator('[data-kind="table"] .table-select-badge')).toHaveCount(0);
+    await expect(dialog.getByRole('checkbox', { name: 'loud', exact: true })).toBeChecked();
+    await shoot(page, 'table-selection-views');
+    await page.getByTestId('table-select-confirm').click();
+
+    const file = join(folder, 'objects.sql');
+    await answerPath(page, file);
+    expect(await closeDialog(page, 'Export complete')).toBe(`Database "${source}" exported as SQL (3 tables).`);
+
+    const text = readFileSync(file, 'utf8');
+    expect(text).toContain('SET NAMES utf8mb4;\n');
+    expect(text).toContain(`CREATE DATABASE IF NOT EXISTS \`${source}\` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;\n`);
+    const order = ['-- Table structure for items\n', '-- Function structure for shout\n', '-- View structure for loud\n', '-- Trigger structure for items_ai\n'].map((title) =>
+      text.indexOf(title),
+    );
+    expect(order.every((position, index) => position > 0 && (index === 0 || position > order[index - 1]!))).toBe(true);
+
+    runClient('mariadb', [], Buffer.from(text.replaceAll(`\`${source}\``, `\`${fresh}\``)));
+    expect(await checksums(page, fresh, ['items', 'log'])).toStrictEqual(await checksums(page, source, ['items', 'log']));
+    const [shouted = [], logged = [], triggers = []] = await runSql(page, [
+      `SELECT shouted FROM \`${fresh}\`.loud ORDER BY id`,
+      `SELECT COUNT(*) FROM \`${fresh}\`.log`,
+      `SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '${fresh}'`,
+    ]);
+    expect(shouted.map((row) => row[0])).toStrictEqual(['ZERO!', 'STAR 🌟!']);
+    // The trigger came back after the rows, so the reload did not fire it.
+    expect(logged.map((row) => Number(row[0]))).toStrictEqual([0]);
+    expect(triggers.map((row) => row[0])).toStrictEqual(['items_ai']);
+  } finally {
+    runClient('mariadb', ['-e', `DROP DATABASE IF EXISTS \`${source}\`; DROP DATABASE IF EXISTS \`${fresh}\``]);
   }
 });
 

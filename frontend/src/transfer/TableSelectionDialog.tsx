@@ -15,7 +15,12 @@ export function TableSelectionDialog({ projectId }: { projectId: string }) {
   }, [open]);
 
   if (!selection) return null;
-  const listed = filterTables(selection.tables, selection.search);
+  const listedTables = filterTables(selection.tables, selection.search);
+  const listedViews = filterTables(selection.views, selection.search);
+  const listed = [...listedTables, ...listedViews];
+  const total = selection.tables.length + selection.views.length;
+  // Headings only when there are views to tell apart.
+  const grouped = selection.views.length > 0;
   const listedSelected = listed.filter((name) => selection.selected.has(name)).length;
   const setSelected = (names: readonly string[], on: boolean) => {
     const next = new Set(selection.selected);
@@ -26,6 +31,16 @@ export function TableSelectionDialog({ projectId }: { projectId: string }) {
     patch(projectId, { selected: next });
   };
 
+  const item = (name: string, view: boolean) => (
+    <li key={(view ? 'v:' : 't:') + name}>
+      <label className="table-select-item" data-kind={view ? 'view' : 'table'}>
+        <input type="checkbox" checked={selection.selected.has(name)} onChange={(event) => setSelected([name], event.target.checked)} />
+        <span className="table-select-name">{name}</span>
+        {view && <span className="table-select-badge" aria-hidden="true">{t('workspace.exportTables.viewBadge')}</span>}
+      </label>
+    </li>
+  );
+
   return (
     <div className="modal-backdrop transfer-backdrop" onKeyDown={(event) => event.key === 'Escape' && close(projectId, null)}>
       <div className="table-select" role="dialog" aria-modal="true" aria-labelledby="table-select-title" data-testid="table-select-dialog">
@@ -33,7 +48,7 @@ export function TableSelectionDialog({ projectId }: { projectId: string }) {
           <div>
             <h2 id="table-select-title">{t('workspace.exportTables.title')}</h2>
             <p className="table-select-subtitle" data-testid="table-select-count">
-              {t('workspace.exportTables.subtitle', { selected: selection.selected.size, total: selection.tables.length })}
+              {t('workspace.exportTables.subtitle', { selected: selection.selected.size, total })}
             </p>
           </div>
           <button type="button" className="transfer-close" aria-label={t('common.close')} title={t('common.close')} onClick={() => close(projectId, null)}>
@@ -59,14 +74,18 @@ export function TableSelectionDialog({ projectId }: { projectId: string }) {
         </div>
         <ul className="table-select-list" data-testid="table-select-list">
           {listed.length === 0 && <li className="table-select-empty">{t('workspace.exportTables.noMatches')}</li>}
-          {listed.map((name) => (
-            <li key={name}>
-              <label className="table-select-item">
-                <input type="checkbox" checked={selection.selected.has(name)} onChange={(event) => setSelected([name], event.target.checked)} />
-                <span>{name}</span>
-              </label>
+          {grouped && listedTables.length > 0 && (
+            <li className="table-select-group" data-testid="table-select-group">
+              {t('workspace.exportTables.tablesGroup')}
             </li>
-          ))}
+          )}
+          {listedTables.map((name) => item(name, false))}
+          {grouped && listedViews.length > 0 && (
+            <li className="table-select-group" data-testid="table-select-group">
+              {t('workspace.exportTables.viewsGroup')}
+            </li>
+          )}
+          {listedViews.map((name) => item(name, true))}
         </ul>
         <footer className="table-select-footer">
           <span className="table-select-hint">{t('workspace.exportTables.hint')}</span>

@@ -1,4 +1,4 @@
-// Database export: choose tables and a file, then the backend writes the dump while its
+// Database export: choose tables and views and a file, then the backend writes the dump while its
 // "export-progress" events drive the panel.
 
 import { onBridgeEvent } from '../bridge/events.ts';
@@ -8,7 +8,7 @@ import { alert } from '../ui/dialogQueue.ts';
 import { hostServices } from '../ui/hostServices.ts';
 import { databaseExportFileName, makeExportId } from './names.ts';
 import { exportProgressView } from './progressText.ts';
-import { chooseTables, sortTableNames } from './tableSelection.ts';
+import { chooseTables, splitObjects } from './tableSelection.ts';
 import {
   beginTransfer,
   checkCancelled,
@@ -33,13 +33,14 @@ export async function exportDatabase(projectId: string): Promise<void> {
     return;
   }
   let tables: string[];
+  let views: string[];
   try {
-    tables = await DBService.GetTables(projectId, database);
+    ({ tables, views } = splitObjects(await DBService.ListObjects(projectId, database)));
   } catch (error) {
     await alert({ title: tr('workspace.dialog.exportFailed'), message: errorText(error), kind: 'error' });
     return;
   }
-  if (tables.length === 0) {
+  if (tables.length === 0 && views.length === 0) {
     await alert({
       title: tr('workspace.dialog.noExportableTables'),
       message: tr('workspace.dialog.noExportableTablesMessage', { name: database }),
@@ -47,7 +48,7 @@ export async function exportDatabase(projectId: string): Promise<void> {
     });
     return;
   }
-  const chosen = await chooseTables(projectId, sortTableNames(tables));
+  const chosen = await chooseTables(projectId, tables, views);
   if (chosen === null) return;
   if (chosen.length === 0) {
     await alert({ title: tr('workspace.dialog.noTablesSelected'), message: tr('workspace.dialog.noTablesSelectedMessage'), kind: 'warning' });

@@ -2,7 +2,7 @@
 
 import { runQuery } from '../console/run/runners.ts';
 import { i18next } from '../i18n/index.ts';
-import { quoteString } from '../results/sqlText/index.ts';
+import { quoteString } from '../sql/index.ts';
 import { alert } from '../ui/dialogQueue.ts';
 
 export function tableSizeSql(database: string, table: string): string {

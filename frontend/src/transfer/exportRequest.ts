@@ -2,7 +2,8 @@
 // already in hand can be written as they are (snapshot) or the server must run the query again.
 
 import type { QueryResult, ResultExportRequest } from '../bridge/records.ts';
-import { isSelectStatement, lastStatementWithoutLimit, tokenizeSql } from '../console/statements/index.ts';
+import { isSelectStatement, lastStatementWithoutLimit } from '../console/statements/index.ts';
+import { tokenize } from '../sql/index.ts';
 
 export type ResultExportBase = Omit<ResultExportRequest, 'filePath' | 'format' | 'exportId'>;
 
@@ -39,7 +40,7 @@ function hasRawOnlyColumn(result: QueryResult): boolean {
 
 /** The number after the statement's top-level LIMIT when it is a plain row count, else null. */
 function plainTopLevelLimit(sql: string): { present: boolean; count: number | null } {
-  const tokens = tokenizeSql(sql);
+  const tokens = tokenize(sql);
   let found: { present: boolean; count: number | null } = { present: false, count: null };
   tokens.forEach((token, index) => {
     if (token.depth !== 0 || token.kind !== 'word' || token.text.toUpperCase() !== 'LIMIT') return;

@@ -5,7 +5,7 @@ import { onBridgeEvent } from '../bridge/events.ts';
 import { DBService } from '../bridge/methods.ts';
 import type { QueryResult } from '../bridge/records.ts';
 import type { ExportRequest } from '../results/panel/types.ts';
-import { quoteTableName } from '../results/sqlText/index.ts';
+import { quoteTableName } from '../sql/index.ts';
 import { hostServices } from '../ui/hostServices.ts';
 import { showToast } from '../ui/toast.ts';
 import { buildResultExportRequest, type ResultExportBase } from './exportRequest.ts';

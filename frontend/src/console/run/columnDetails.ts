@@ -1,7 +1,7 @@
 // Column descriptions from a SHOW FULL COLUMNS answer: "type NOT NULL DEFAULT 'x' extra COMMENT 'c'".
 
 import type { QueryResult } from '../../bridge/records.ts';
-import { quoteTableName } from '../../results/sqlText/index.ts';
+import { quoteTableName } from '../../sql/index.ts';
 
 export function showColumnsQuery(database: string, table: string): string {
   return `SHOW FULL COLUMNS FROM ${quoteTableName(database, table)};`;

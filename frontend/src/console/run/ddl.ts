@@ -2,7 +2,7 @@
 
 import type { QueryResult } from '../../bridge/records.ts';
 import { i18next } from '../../i18n/index.ts';
-import { quoteTableName } from '../../results/sqlText/index.ts';
+import { quoteTableName } from '../../sql/index.ts';
 import { runQuery } from './runners.ts';
 import { ddlKey, requestTokens } from './tokens.ts';
 import { findTab, tabsState } from './workspaceContext.ts';

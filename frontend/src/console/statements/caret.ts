@@ -1,5 +1,4 @@
-import { LF, SEMICOLON, SPACE, isBlank, trimBlanks } from './scanner.ts';
-import { scanHardStatements } from './hardSplit.ts';
+import { LF, SEMICOLON, SPACE, isBlank, scanHardStatements, trimBlanks } from '../../sql/index.ts';
 import { statementWithPieces } from './split.ts';
 import type { StatementChoice, StatementRange } from './types.ts';
 

@@ -1,7 +1,6 @@
-export type { SqlToken, StatementChoice, StatementRange } from './types.ts';
+export type { StatementChoice, StatementRange } from './types.ts';
 export { splitStatements, splitStatementTexts } from './split.ts';
 export { statementAtCaret, statementChoices, statementToRun } from './caret.ts';
-export { tokenizeSql } from './tokenizer.ts';
 export {
   applyRowLimit,
   buildCountQuery,

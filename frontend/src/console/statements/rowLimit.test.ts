@@ -8,38 +8,7 @@ import {
   normalizeRowLimit,
   stripLimit,
   stripTrailingSemicolon,
-  tokenizeSql,
 } from './index.ts';
-
-describe('tokenizeSql', () => {
-  it('reads words, values, symbols and depths, skipping blanks and comments', () => {
-    const sql = "SELECT @v, $x, 'a''b\\'c', \"d\", `e``f`, 1.5 -- c\n# d\n/* e */ FROM f((g))";
-    expect(tokenizeSql(sql).map((t) => [t.text, t.kind, t.depth])).toEqual([
-      ['SELECT', 'word', 0], ['@v', 'word', 0], [',', 'symbol', 0], ['$x', 'word', 0], [',', 'symbol', 0],
-      ["'a''b\\'c'", 'value', 0], [',', 'symbol', 0], ['"d"', 'value', 0], [',', 'symbol', 0],
-      ['`e``f`', 'value', 0], [',', 'symbol', 0], ['1.5', 'value', 0], ['FROM', 'word', 0], ['f', 'word', 0],
-      ['(', 'symbol', 0], ['(', 'symbol', 1], ['g', 'word', 2], [')', 'symbol', 1], [')', 'symbol', 0],
-    ]);
-  });
-
-  it('keeps offsets and never lets the depth fall below 0', () => {
-    expect(tokenizeSql(') (a').map((t) => [t.start, t.end, t.depth])).toEqual([[0, 1, 0], [2, 3, 0], [3, 4, 1]]);
-  });
-
-  it.each<[string, string[]]>([
-    ['5--1', ['5', '-', '-', '1']],
-    ['5-- 1', ['5']],
-    ['5--\t1', ['5']],
-    ['5--', ['5']],
-    // The server ends a line comment at a line feed only.
-    ['a # x\rFOR UPDATE', ['a']],
-    ['a -- x\r\nb', ['a', 'b']],
-    ["'open", ["'open"]],
-    ['`a\\`b`', ['`a\\`', 'b', '`']],
-  ])('reads comments and quotes as the server does: %j', (sql, expected) => {
-    expect(tokenizeSql(sql).map((t) => t.text)).toEqual(expected);
-  });
-});
 
 describe('statement tests', () => {
   it.each<[string, boolean]>([

@@ -1,6 +1,5 @@
 import { splitStatements } from './split.ts';
-import { SEMICOLON } from './scanner.ts';
-import { SqlLexer } from './tokenizer.ts';
+import { SEMICOLON, SqlLexer } from '../../sql/index.ts';
 
 const DEFAULT_LIMIT = 200;
 const MAXIMUM_LIMIT = 10000;
@@ -142,9 +141,9 @@ export function stripLimit(sql: string): string {
     if (lexer.depth !== 0 || !lexer.isWord('LIMIT')) continue;
     const from = lexer.start;
     const peek = new SqlLexer(s, lexer.end);
-    if (!peek.next() || !peek.isNumber()) continue;
+    if (!peek.next() || !peek.isInteger()) continue;
     let to = peek.end;
-    if (peek.next() && (peek.isSymbol(COMMA) || peek.isWord('OFFSET')) && peek.next() && peek.isNumber()) to = peek.end;
+    if (peek.next() && (peek.isSymbol(COMMA) || peek.isWord('OFFSET')) && peek.next() && peek.isInteger()) to = peek.end;
     const result = (s.slice(0, from).trimEnd() + '\n' + s.slice(to).trimStart()).trim();
     return readsAs(result, [{ text: s, to: from }, { text: s, from: to }]) ? result : s;
   }

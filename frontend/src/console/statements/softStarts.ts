@@ -1,4 +1,4 @@
-import { RECENT_MATCHED, RECENT_THEN, RECENT_WHEN, type SoftCandidate, type SoftStatement } from './hardSplit.ts';
+import { RECENT_MATCHED, RECENT_THEN, RECENT_WHEN, type SoftCandidate, type SoftStatement } from '../../sql/index.ts';
 import type { StatementRange } from './types.ts';
 
 const EXPLAINABLE = new Set(['SELECT', 'WITH', 'INSERT', 'UPDATE', 'DELETE', 'MERGE', 'CREATE', 'ALTER', 'DROP']);

@@ -14,8 +14,9 @@ describe('hard split: lexical states', () => {
     ['double quotes, backslash', 'SELECT "say \\"hi\\"; ok"; SELECT 2', ['SELECT "say \\"hi\\"; ok"', 'SELECT 2']],
     ['an escaped double quote hides what follows', 'SELECT "a\\"; DELETE FROM t; -- "', ['SELECT "a\\"; DELETE FROM t; -- "']],
     ['quoted identifier', 'SELECT `a;b`, `x``;y`; SELECT 2', ['SELECT `a;b`, `x``;y`', 'SELECT 2']],
-    ['bracketed section', 'SELECT [a;b]; SELECT 2', ['SELECT [a;b]', 'SELECT 2']],
-    ['dollar quotes', 'SELECT $$a;b$$; SELECT $x$c;$$;d$x$; SELECT 2', ['SELECT $$a;b$$', 'SELECT $x$c;$$;d$x$', 'SELECT 2']],
+    // Brackets and dollar signs quote nothing to the server or the mariadb client; $x$ is a name.
+    ['brackets are no quotes', 'SELECT [a;b]; SELECT 2', ['SELECT [a', 'b]', 'SELECT 2']],
+    ['dollar signs are no quotes', 'SELECT $x$; SELECT $$a;b$$', ['SELECT $x$', 'SELECT $$a', 'b$$']],
     ['dollar signs inside a name', "SELECT a$$b; SELECT 'x$$y'", ['SELECT a$$b', "SELECT 'x$$y'"]],
     ['dash comment', 'SELECT 1 -- a;b\n; SELECT 2', ['SELECT 1', 'SELECT 2']],
     ['dash comment at the end', 'SELECT 1 --', ['SELECT 1']],
@@ -64,8 +65,11 @@ describe('hard split: DELIMITER lines', () => {
     ['semicolons are ordinary', 'DELIMITER //\nSELECT 1; SELECT 2//', ['SELECT 1; SELECT 2']],
     ['a comment before the delimiter stays', 'DELIMITER //\nSELECT 1 /* keep */ //', ['SELECT 1 /* keep */']],
     ['no dollar quotes under a delimiter', 'DELIMITER //\nSELECT $$ //\nSELECT 2 //', ['SELECT $$', 'SELECT 2']],
-    ['ends the open statement', 'SELECT 1\nDELIMITER $$\nSELECT 2$$', ['SELECT 1', 'SELECT 2']],
-    ['without an argument it is text', 'DELIMITER \nSELECT 1;', ['DELIMITER \nSELECT 1']],
+    // As in the mariadb client, a DELIMITER line is a command only while no statement is pending.
+    ['not a command inside a statement', 'SELECT 1\nDELIMITER $$\nSELECT 2$$', ['SELECT 1\nDELIMITER $$\nSELECT 2$$']],
+    ['without an argument the line is dropped', 'DELIMITER \nSELECT 1;', ['SELECT 1']],
+    ['the argument is the first word', 'DELIMITER $$ rest\nSELECT 1$$ SELECT 2$$', ['SELECT 1', 'SELECT 2']],
+    ['after a comment line', '-- note\nDELIMITER //\nSELECT 1; SELECT 2//', ['SELECT 1; SELECT 2']],
     ['not first on its line', 'SELECT 1; DELIMITER $$', ['SELECT 1', 'DELIMITER $$']],
     ['inside a comment', '/*\nDELIMITER $$\n*/ SELECT 1; SELECT 2', ['SELECT 1', 'SELECT 2']],
   ])('%s', (_name, text, expected) => {

@@ -1,4 +1,4 @@
-import { scanHardStatements, type HardSplit } from './hardSplit.ts';
+import { scanHardStatements, type HardSplit } from '../../sql/index.ts';
 import { softPieces } from './softStarts.ts';
 import type { StatementRange } from './types.ts';
 

@@ -15,12 +15,3 @@ export interface StatementChoice {
   from: number;
   to: number;
 }
-
-export interface SqlToken {
-  text: string;
-  start: number;
-  end: number;
-  /** Parenthesis depth; "(" carries the depth before opening, ")" the depth after closing. */
-  depth: number;
-  kind: 'word' | 'value' | 'symbol';
-}

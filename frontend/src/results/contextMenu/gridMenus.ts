@@ -12,7 +12,7 @@ import { resultDialogStores, rowDataRequest } from '../panel/dialogStore.ts';
 import type { GridMenuRequest } from '../panel/types.ts';
 import { normalizeRange } from '../selection/selectionModel.ts';
 import { selectionStores } from '../selection/selectionStore.ts';
-import { quoteIdentifier } from '../sqlText/index.ts';
+import { quoteIdentifier } from '../../sql/index.ts';
 import { inCondition, rowStatements, updateForCells, type RowStatementKind } from '../copySql/statements.ts';
 import type { CellRect, CopyOutcome, CopySource } from '../copySql/types.ts';
 import { rectColumns, rectRows, tableFromQuery } from '../copySql/values.ts';

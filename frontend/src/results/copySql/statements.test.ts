@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { quoteIdentifier } from '../sqlText/index.ts';
+import { quoteIdentifier } from '../../sql/index.ts';
 import { inCondition, rowStatements, updateForCells, type RowStatementKind } from './statements.ts';
 import type { CellRect, CopySource } from './types.ts';
 import { keyColumnIndex, tableFromQuery } from './values.ts';

@@ -1,7 +1,7 @@
 // The text of every copy entry of the grid menus. Nothing here runs: it is all for the clipboard.
 
 import { conditionColumnName } from '../filter/columnName.ts';
-import { quoteIdentifier, valueLiteral } from '../sqlText/index.ts';
+import { quoteIdentifier, valueLiteral } from '../../sql/index.ts';
 import { NOTHING, TRUNCATED, type CellRect, type CopyOutcome, type CopySource } from './types.ts';
 import { isTruncatedPreview } from '../panel/truncated.ts';
 import { cellAt, keyColumnIndex, rectColumns, rectRows } from './values.ts';

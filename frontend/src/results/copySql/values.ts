@@ -1,6 +1,6 @@
 // Cell values as the copy entries see them.
 
-import { quoteIdentifier } from '../sqlText/index.ts';
+import { quoteIdentifier } from '../../sql/index.ts';
 import type { CellRect, CopySource } from './types.ts';
 
 /** The first column named id in any letter case, else the first column. */

@@ -1,7 +1,7 @@
 // "Filter" and "Exclude" from selected grid cells: one condition per column over the values
 // the selection holds, added to the WHERE part of the bar.
 
-import { quoteString } from '../sqlText/index.ts';
+import { quoteString, sealLineComment } from '../../sql/index.ts';
 import { conditionColumnName } from './columnName.ts';
 import { joinFilter, splitFilter } from './filterText.ts';
 
@@ -43,5 +43,5 @@ export function cellsCondition(columns: readonly ColumnValues[], exclude: boolea
 /** The bar's text with the new condition added to its WHERE part; the ORDER BY stays. */
 export function addConditionToFilter(filter: string, condition: string): string {
   const { where, orderBy } = splitFilter(filter);
-  return joinFilter(where ? `(${where}) AND (${condition})` : condition, orderBy);
+  return joinFilter(where ? `(${sealLineComment(where)}) AND (${condition})` : condition, orderBy);
 }

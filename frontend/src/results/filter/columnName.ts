@@ -2,7 +2,7 @@
 // type them; a name that would not read back as that column (blanks, quotes, keywords) is
 // backtick-quoted instead, so a hostile column name cannot change the condition.
 
-import { quoteIdentifier } from '../sqlText/index.ts';
+import { quoteIdentifier } from '../../sql/index.ts';
 
 const PLAIN = /^[A-Za-z_][A-Za-z0-9_$]*$/;
 

@@ -23,6 +23,11 @@ describe('splitting the WHERE bar text', () => {
     ['a = 1 limit 10 order by b', 'a = 1', ''],
     ['a = 1 LIMIT 5', 'a = 1', ''],
     ['a = 1 order bye', 'a = 1 order bye', ''],
+    // Comments as the server reads them: "#" to the line end, "--" only before a blank.
+    ['id > 0 -- note', 'id > 0 -- note', ''],
+    ['status = 1 # ORDER BY id', 'status = 1 # ORDER BY id', ''],
+    ['id > 5--1 ORDER BY name', 'id > 5--1', 'name'],
+    ['a = 1 /*!50000 ORDER BY b */', 'a = 1 /*!50000', 'b */'],
   ])('%j', (filter, where, orderBy) => expect(splitFilter(filter)).toStrictEqual({ where, orderBy }));
 
   it.each([
@@ -30,6 +35,10 @@ describe('splitting the WHERE bar text', () => {
     ['', 'b DESC', 'ORDER BY b DESC'],
     ['a = 1', '', 'a = 1'],
     ['', '', ''],
+    // A trailing line comment would swallow the ORDER BY on the one line of the bar.
+    ['id > 0 -- note', 'b', 'id > 0 /* note */ ORDER BY b'],
+    ['a = 1 # x */ y  ', 'b', 'a = 1 /* x * / y */ ORDER BY b'],
+    ['a = 1 /* kept */', 'b', 'a = 1 /* kept */ ORDER BY b'],
   ])('joins %j and %j', (where, orderBy, filter) => expect(joinFilter(where, orderBy)).toBe(filter));
 });
 

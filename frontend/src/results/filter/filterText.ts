@@ -1,6 +1,7 @@
 // The WHERE bar's text as two parts: the condition and the ORDER BY list. A LIMIT typed
 // into the bar is dropped, since the tab's own limit applies.
 
+import { sealLineComment } from '../../sql/index.ts';
 import { scanTopLevel, splitTopLevelCommas } from './topLevel.ts';
 
 export interface FilterParts {
@@ -50,8 +51,9 @@ export function splitFilter(filter: string): FilterParts {
   return { where, orderBy: text.slice(orderBodyAt, limitAfter).trim() };
 }
 
+/** A filter text from its parts; a line comment ending the condition becomes a block comment so the ORDER BY stays code. */
 export function joinFilter(where: string, orderBy: string): string {
-  if (where && orderBy) return `${where} ORDER BY ${orderBy}`;
+  if (where && orderBy) return `${sealLineComment(where)} ORDER BY ${orderBy}`;
   if (orderBy) return `ORDER BY ${orderBy}`;
   return where;
 }

@@ -10,6 +10,10 @@ describe('sorting rewrites the ORDER BY', () => {
     ['b > 2', 'we`ird', 'asc', 'b > 2 ORDER BY `we``ird` ASC', 'we`ird', 'asc'],
     ['ORDER BY LENGTH(x), name desc', 'name', 'asc', 'ORDER BY `name` ASC, LENGTH(x)', 'name', 'asc'],
     ['x = 1 ORDER BY a, b DESC', 'a', null, 'x = 1 ORDER BY b DESC', 'b', 'desc'],
+    // "5--1" is arithmetic: the ORDER BY after it is the one the header rewrites.
+    ['id > 5--1 ORDER BY name', 'id', 'desc', 'id > 5--1 ORDER BY `id` DESC, name', 'id', 'desc'],
+    ['id > 0 -- note', 'id', 'asc', 'id > 0 /* note */ ORDER BY `id` ASC', 'id', 'asc'],
+    ['status = 1 # ORDER BY id', 'name', 'asc', 'status = 1 /* ORDER BY id */ ORDER BY `name` ASC', 'name', 'asc'],
   ])('%j by %s %s', (filter, column, direction, next, sortColumn, sortDirection) =>
     expect(rewriteSort(filter, column, direction)).toStrictEqual({ filter: next, sortColumn, sortDirection }));
 });

@@ -1,7 +1,7 @@
 // Sorting a table tab rewrites the ORDER BY of its filter: the chosen column goes first and
 // its older mentions go; clearing a direction just drops the column.
 
-import { quoteIdentifier } from '../sqlText/index.ts';
+import { quoteIdentifier } from '../../sql/index.ts';
 import { itemColumn, itemSortKey, joinFilter, orderByItems, splitFilter, type SortDirection } from './filterText.ts';
 
 export interface SortedFilter {

@@ -1,8 +1,10 @@
-// Reading a WHERE-bar text at its top level: outside comments, quoted text and parentheses.
+// Reading a WHERE-bar text at its top level: outside comments, quoted text and parentheses,
+// with the one SQL lexer (so "5--1" is arithmetic and "# …" a comment, as the server reads them).
 
-const WORD_START = /[\p{L}_]/u;
-const WORD_PART = /[\p{L}\p{N}_$]/u;
-const BEFORE_KEYWORD = /[\s,()]/;
+import { SqlLexer } from '../../sql/index.ts';
+
+const COMMA = 44;
+const DOT = 46;
 
 export interface TopLevelWord {
   /** The word lower-cased. */
@@ -12,69 +14,30 @@ export interface TopLevelWord {
 }
 
 export interface TopLevelScan {
-  /** Words standing where a keyword may stand (after a blank, comma or parenthesis). */
+  /** Words outside parentheses that are not part of a qualified name (t.order). */
   words: TopLevelWord[];
   /** Offsets of commas outside parentheses, quotes and comments. */
   commas: number[];
 }
 
-/** Index just past a quoted text that opens at `start` (backslash escapes, doubled quotes). */
-function skipQuoted(text: string, start: number): number {
-  const quote = text[start];
-  let i = start + 1;
-  while (i < text.length) {
-    const char = text[i];
-    if (char === '\\') {
-      i += 2;
-      continue;
-    }
-    if (char === quote) {
-      if (text[i + 1] === quote) {
-        i += 2;
-        continue;
-      }
-      return i + 1;
-    }
-    i += 1;
-  }
-  return text.length;
-}
-
 export function scanTopLevel(text: string): TopLevelScan {
   const words: TopLevelWord[] = [];
   const commas: number[] = [];
-  let depth = 0;
-  let i = 0;
-  while (i < text.length) {
-    const char = text.charAt(i);
-    if (char === '-' && text[i + 1] === '-') {
-      const end = text.indexOf('\n', i);
-      i = end < 0 ? text.length : end + 1;
-      continue;
+  const lexer = new SqlLexer(text);
+  let afterDot = false;
+  let pending: TopLevelWord | null = null;
+  while (lexer.next()) {
+    const dot = lexer.isSymbol(DOT);
+    // A word followed by a dot names a table or database, not a keyword.
+    if (pending && !dot) words.push(pending);
+    pending = null;
+    if (lexer.depth === 0) {
+      if (lexer.kind === 'word' && !afterDot) pending = { word: lexer.text().toLowerCase(), start: lexer.start, end: lexer.end };
+      else if (lexer.isSymbol(COMMA)) commas.push(lexer.start);
     }
-    if (char === '/' && text[i + 1] === '*') {
-      const end = text.indexOf('*/', i + 2);
-      i = end < 0 ? text.length : end + 2;
-      continue;
-    }
-    if (char === "'" || char === '"' || char === '`') {
-      i = skipQuoted(text, i);
-      continue;
-    }
-    if (char === '(') depth += 1;
-    else if (char === ')') depth = Math.max(0, depth - 1);
-    else if (char === ',' && depth === 0) commas.push(i);
-    else if (WORD_START.test(char)) {
-      let end = i + 1;
-      while (end < text.length && WORD_PART.test(text.charAt(end))) end += 1;
-      const standsFree = i === 0 || BEFORE_KEYWORD.test(text.charAt(i - 1));
-      const endsFree = end === text.length || BEFORE_KEYWORD.test(text.charAt(end));
-      if (depth === 0 && standsFree && endsFree) words.push({ word: text.slice(i, end).toLowerCase(), start: i, end });
-      i = end;
-      continue;
-    }
-    i += 1;
+    afterDot = dot;
   }
+  if (pending) words.push(pending);
   return { words, commas };
 }
 

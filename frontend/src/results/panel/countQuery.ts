@@ -1,7 +1,7 @@
 // The row count statement of a view.
 
 import { buildCountQuery } from '../../console/statements/index.ts';
-import { quoteTableName } from '../sqlText/index.ts';
+import { quoteTableName } from '../../sql/index.ts';
 
 /** SELECT COUNT(*) for a table with an optional WHERE part. */
 export function tableCountQuery(dbName: string, tableName: string, where: string): string {

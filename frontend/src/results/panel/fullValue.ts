@@ -1,6 +1,6 @@
 // The query that reloads one truncated cell in full, identifying its row by key or by the other columns.
 
-import { quoteIdentifier, quoteTableName, valueLiteral } from '../sqlText/index.ts';
+import { quoteIdentifier, quoteTableName, valueLiteral } from '../../sql/index.ts';
 import { isTruncatedPreview } from './truncated.ts';
 
 export const FULL_CELLS_MARKER = '/* pellory:full-cells */';

@@ -2,7 +2,7 @@
 // to SHOW FULL COLUMNS.
 
 import type { QueryResult } from '../../bridge/records.ts';
-import { quoteTableName } from '../sqlText/index.ts';
+import { quoteTableName } from '../../sql/index.ts';
 
 export interface ColumnDetails {
   columnDetails: Record<string, string>;

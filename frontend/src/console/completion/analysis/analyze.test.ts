@@ -172,6 +172,19 @@ describe('completion analysis', () => {
     expect(caretWord('SELECT us', 9)).toEqual({ prefix: 'us', start: 7, end: 9, quoted: false, closed: false });
   });
 
+  it.each<[string, string | null]>([
+    ['SELECT 5--1 AND na|', 'na'],
+    ['SELECT 1 --\tx|', null],
+    ['SELECT 1 # x\nSELECT na|', 'na'],
+    ["SELECT 'it\\'s| ok'", null],
+    ['/*!50000 SELECT na| */', 'na'],
+    ['/*!500|00 SELECT */', null],
+    ['SELECT "a" na|', 'na'],
+  ])('reads the caret as the server reads the text: %j', (marked, prefix) => {
+    const caret = marked.indexOf('|');
+    expect(caretWord(marked.replace('|', ''), caret)?.prefix ?? null).toBe(prefix);
+  });
+
   it('offers no join conditions once a qualifier is typed in ON', () => {
     const analysis = analyse('SELECT * FROM users u JOIN orders o ON u.|');
     expect(analysis?.context).toMatchObject({ suggestJoinConditions: false, qualifier: 'u', exclusiveColumnSuggestions: true });

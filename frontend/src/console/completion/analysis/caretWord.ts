@@ -1,6 +1,8 @@
 // The word at the caret, and whether the caret sits where nothing can be completed
 // (inside a comment or a string).
 
+import { SqlLexer } from '../../../sql/index.ts';
+
 export interface CaretWord {
   prefix: string;
   /** Word start; includes the opening backtick of a quoted word. */
@@ -18,83 +20,27 @@ export function isWordChar(char: string | undefined): boolean {
   return char !== undefined && WORD_CHAR.test(char);
 }
 
-function isBlank(char: string | undefined): boolean {
-  return char === undefined || char === ' ' || char === '\t' || char === '\n' || char === '\r';
-}
-
-type State = 'none' | 'line' | 'block' | 'single' | 'double' | 'backtick';
-
-/** Where a quoted identifier ends: after its lone closing backtick, or the end of the text. */
-function backtickEnd(text: string, from: number): number | null {
-  for (let i = from; i < text.length; i += 1) {
-    if (text[i] !== '`') continue;
-    if (text[i + 1] === '`') {
-      i += 1;
-      continue;
-    }
-    return i + 1;
-  }
-  return null;
-}
-
-/** Null when the caret is inside a comment or a single- or double-quoted string. */
+/** Null when the caret is inside a comment or a single- or double-quoted string (read by the one SQL lexer). */
 export function caretWord(text: string, caret: number): CaretWord | null {
-  let state: State = 'none';
-  let openedAt = -1;
-  for (let i = 0; i < caret; i += 1) {
-    const char = text[i];
-    switch (state) {
-      case 'none':
-        if (char === '#') state = 'line';
-        else if (char === '-' && text[i + 1] === '-' && isBlank(text[i + 2])) state = 'line';
-        else if (char === '/' && text[i + 1] === '*') {
-          state = 'block';
-          i += 1;
-        } else if (char === "'") state = 'single';
-        else if (char === '"') state = 'double';
-        else if (char === '`') {
-          state = 'backtick';
-          openedAt = i;
-        }
-        break;
-      case 'line':
-        if (char === '\n') state = 'none';
-        break;
-      case 'block':
-        if (char === '*' && text[i + 1] === '/' && i + 1 < caret) {
-          state = 'none';
-          i += 1;
-        } else if (char === '*' && text[i + 1] === '/') return null;
-        break;
-      case 'single':
-      case 'double': {
-        const quote = state === 'single' ? "'" : '"';
-        if (char === '\\') i += 1;
-        else if (char === quote) {
-          if (text[i + 1] === quote && i + 1 < caret) i += 1;
-          else if (text[i + 1] === quote) return null;
-          else state = 'none';
-        }
-        break;
-      }
-      case 'backtick':
-        if (char === '`') {
-          if (text[i + 1] === '`' && i + 1 < caret) i += 1;
-          else if (text[i + 1] !== '`') state = 'none';
-        }
-        break;
+  const lexer = new SqlLexer(text, 0, true);
+  while (lexer.next() && lexer.start < caret) {
+    const { start, end, kind, closed } = lexer;
+    const holds = caret < end || (caret === end && !closed);
+    if (kind === 'comment') {
+      // A line comment runs to its line's end: the caret there is still in it.
+      const line = text.charCodeAt(start) !== 47;
+      if (caret < end || (caret === end && (line || !closed))) return null;
+    } else if (kind === 'string' || kind === 'execOpen') {
+      if (holds) return null;
+    } else if (kind === 'name' && holds) {
+      return {
+        prefix: text.slice(start + 1, caret).replaceAll('``', '`'),
+        start,
+        end,
+        quoted: true,
+        closed,
+      };
     }
-  }
-  if (state === 'line' || state === 'block' || state === 'single' || state === 'double') return null;
-  if (state === 'backtick') {
-    const end = backtickEnd(text, caret);
-    return {
-      prefix: text.slice(openedAt + 1, caret).replaceAll('``', '`'),
-      start: openedAt,
-      end: end ?? text.length,
-      quoted: true,
-      closed: end !== null,
-    };
   }
   let start = caret;
   while (start > 0 && isWordChar(text[start - 1])) start -= 1;

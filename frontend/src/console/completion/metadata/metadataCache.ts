@@ -1,7 +1,7 @@
 // Table, column and foreign-key lists per connection, fetched on demand and kept while the app
 // runs. Each map keeps its 200 newest entries; concurrent asks for one key share one fetch.
 
-import { quoteTableName } from '../../../results/sqlText/index.ts';
+import { quoteTableName } from '../../../sql/index.ts';
 
 export const CACHE_ENTRY_LIMIT = 200;
 

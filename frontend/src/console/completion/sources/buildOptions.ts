@@ -1,6 +1,6 @@
 // From an analysis and the metadata at hand to the ranked list of options.
 
-import { quoteIdentifier } from '../../../results/sqlText/index.ts';
+import { quoteIdentifier } from '../../../sql/index.ts';
 import type { CompletionAnalysis, SourceRecord } from '../analysis/types.ts';
 import type { ColumnRecord, ForeignKeyRecord } from '../metadata/metadataCache.ts';
 import { snippetTemplate, type Snippet } from '../snippets/builtins.ts';

@@ -2,7 +2,7 @@
 // naming habits (user_id → users.id, parent_id for self joins, created_by and the like).
 
 import type { SourceRecord } from '../analysis/types.ts';
-import { quoteIdentifier } from '../../../results/sqlText/index.ts';
+import { quoteIdentifier } from '../../../sql/index.ts';
 import type { ColumnRecord, ForeignKeyRecord } from '../metadata/metadataCache.ts';
 import { matches } from './score.ts';
 import { compatibleTypes, singular } from './naming.ts';

@@ -1,7 +1,8 @@
 import { keywordAt } from './keywords.ts';
 
-// Lexical building blocks shared by the statement splitter and the light tokenizer.
-// Every helper returns an end offset so callers can skip whole sections in one step.
+// Lexical building blocks of the lexer and the statement splitter, read as the server reads
+// them in its default mode. Every helper returns an end offset so callers skip whole sections
+// in one step.
 
 export const TAB = 9;
 export const LF = 10;
@@ -11,13 +12,17 @@ export const SEMICOLON = 59;
 export const QUOTE = 39;
 export const DOUBLE_QUOTE = 34;
 export const BACKTICK = 96;
-const HASH = 35;
-const DOLLAR = 36;
-const BACKSLASH = 92;
-const DASH = 45;
-const SLASH = 47;
-const STAR = 42;
-const OPEN_BRACKET = 91;
+export const HASH = 35;
+export const DOLLAR = 36;
+export const BACKSLASH = 92;
+export const DASH = 45;
+export const SLASH = 47;
+export const STAR = 42;
+export const BANG = 33;
+export const OPEN_PAREN = 40;
+export const CLOSE_PAREN = 41;
+export const DOT = 46;
+export const AT = 64;
 
 export function isBlank(c: number): boolean {
   return c === SPACE || c === TAB || c === LF || c === CR;
@@ -35,7 +40,7 @@ export function isWordStart(c: number): boolean {
   return isAsciiLetter(c) || c === 95;
 }
 
-// MySQL reads letters, digits, "_", "$" and any non-ASCII character as one name, so a
+// The server reads letters, digits, "_", "$" and any non-ASCII character as one name, so a
 // keyword only counts when it is the whole run (SELECTED or a$begin are names).
 export function isNamePart(c: number): boolean {
   return isAsciiLetter(c) || isDigit(c) || c === 95 || c === DOLLAR || c >= 0x80;
@@ -56,17 +61,17 @@ export function trimBlanks(text: string): string {
   return text.slice(a, b);
 }
 
-// MySQL only reads "--" as a comment when a blank or control character (or the end of
+/** Blanks and control characters: what the server skips between tokens. */
+export function isServerSpace(c: number): boolean {
+  return c <= SPACE || c === 127;
+}
+
+// The server only reads "--" as a comment when a blank or control character (or the end of
 // the text) follows; "5--1" is five minus minus one.
 export function isDashComment(text: string, i: number): boolean {
   if (text.charCodeAt(i) !== DASH || text.charCodeAt(i + 1) !== DASH) return false;
   if (i + 2 >= text.length) return true;
   return isServerSpace(text.charCodeAt(i + 2));
-}
-
-/** Blanks and control characters: what the server skips between tokens. */
-export function isServerSpace(c: number): boolean {
-  return c <= SPACE || c === 127;
 }
 
 /** Line comments run up to (not including) the next line feed, as the server reads them. */
@@ -75,12 +80,35 @@ export function lineCommentEnd(text: string, i: number): number {
   return j < 0 ? text.length : j;
 }
 
-/** End of a comment starting at `i`, or -1 when none starts there. */
+/**
+ * Length of an executable comment's opener at `i` ("/*!", "/*M!", each with an optional
+ * version number), or 0. The server runs what such a comment holds, so it is code.
+ */
+export function executableOpenerLength(text: string, i: number): number {
+  if (text.charCodeAt(i) !== SLASH || text.charCodeAt(i + 1) !== STAR) return 0;
+  let j = i + 2;
+  if (text.charCodeAt(j) === 77 && text.charCodeAt(j + 1) === BANG) j++;
+  if (text.charCodeAt(j) !== BANG) return 0;
+  j++;
+  while (j < text.length && j - i < 10 && isDigit(text.charCodeAt(j))) j++;
+  return j - i;
+}
+
+/** Whether "*\/" closes something at `i`. */
+export function isCommentClose(text: string, i: number): boolean {
+  return text.charCodeAt(i) === STAR && text.charCodeAt(i + 1) === SLASH;
+}
+
+/**
+ * End of a comment starting at `i`, or -1 when none starts there. Executable comments are not
+ * comments: their opener is code (see executableOpenerLength).
+ */
 export function commentEnd(text: string, i: number): number {
   const c = text.charCodeAt(i);
   if (c === HASH || (c === DASH && isDashComment(text, i))) return lineCommentEnd(text, i);
-  if (c === SLASH && text.charCodeAt(i + 1) === STAR) {
+  if (c === SLASH && text.charCodeAt(i + 1) === STAR && executableOpenerLength(text, i) === 0) {
     const j = text.indexOf('*/', i + 2);
+    scan.closed = j >= 0;
     return j < 0 ? text.length : j + 2;
   }
   return -1;
@@ -99,48 +127,31 @@ export function quotedEnd(text: string, i: number, backslash: boolean): number {
     if (c === BACKSLASH && backslash) {
       j += 2;
     } else if (c === quote) {
-      if (text.charCodeAt(j + 1) !== quote) return j + 1;
+      if (text.charCodeAt(j + 1) !== quote) {
+        scan.closed = true;
+        return j + 1;
+      }
       j += 2;
     } else {
       j++;
     }
   }
+  scan.closed = false;
   return n;
 }
 
-/** Length of a dollar tag ("$", letters/digits/underscores, "$") at `i`, or 0. */
-export function dollarTagLength(text: string, i: number): number {
-  if (text.charCodeAt(i) !== DOLLAR) return 0;
-  // Inside a name ("a$$b") a dollar sign is part of the name, not a quote.
-  if (i > 0 && isNamePart(text.charCodeAt(i - 1))) return 0;
-  let j = i + 1;
-  while (j < text.length) {
-    const c = text.charCodeAt(j);
-    if (!isAsciiLetter(c) && !isDigit(c) && c !== 95) break;
-    j++;
-  }
-  return text.charCodeAt(j) === DOLLAR ? j + 1 - i : 0;
-}
+/** Whether the last quoted text or block comment read had its closing mark. */
+export const scan = { closed: true };
 
 /**
- * End of a string, quoted identifier, bracketed or dollar-quoted section opening at `i`,
- * or -1 when none opens there. Double-quoted text takes backslash escapes as MySQL's
- * default mode does, so "a\"; b" stays one string.
+ * End of a string or quoted identifier opening at `i`, or -1 when none opens there.
+ * Double-quoted text takes backslash escapes as the server's default mode does, so
+ * "a\"; b" stays one string; backticks take none.
  */
-export function quotedSectionEnd(text: string, i: number, dollars: boolean): number {
+export function quotedSectionEnd(text: string, i: number): number {
   const c = text.charCodeAt(i);
   if (c === QUOTE || c === DOUBLE_QUOTE) return quotedEnd(text, i, true);
   if (c === BACKTICK) return quotedEnd(text, i, false);
-  if (c === OPEN_BRACKET) {
-    const j = text.indexOf(']', i + 1);
-    return j < 0 ? text.length : j + 1;
-  }
-  if (c === DOLLAR && dollars) {
-    const tag = dollarTagLength(text, i);
-    if (tag === 0) return -1;
-    const j = text.indexOf(text.slice(i, i + tag), i + tag);
-    return j < 0 ? text.length : j + tag;
-  }
   return -1;
 }
 

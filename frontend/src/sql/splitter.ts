@@ -1,26 +1,27 @@
 import { STATEMENT_KEYWORDS, keywordAt } from './keywords.ts';
 import { RoutineBody } from './routineBody.ts';
 import {
+  AT,
+  CLOSE_PAREN,
   CR,
+  DOT,
   LF,
+  OPEN_PAREN,
   SEMICOLON,
   SPACE,
   TAB,
   commentEnd,
+  executableOpenerLength,
   isBlank,
+  isCommentClose,
   isNamePart,
   isWordStart,
   lineStartAfter,
   nameEnd,
   nextKeyword,
   quotedSectionEnd,
-  trimBlanks,
-} from './scanner.ts';
+} from './chars.ts';
 
-const OPEN_PAREN = 40;
-const CLOSE_PAREN = 41;
-const DOT = 46;
-const AT = 64;
 const RECENT_WORDS = 5;
 
 /** A line whose first significant character starts a statement keyword at depth 0. */
@@ -66,22 +67,25 @@ export interface HardSplit {
   soft: Map<number, SoftStatement>;
 }
 
-/** A DELIMITER command at `i`: its argument and where the next line begins. */
+/**
+ * A DELIMITER command at `i`: its argument (empty when none is given) and where the next line
+ * begins. As in the mariadb client, it is a command only as the first word of a line while no
+ * statement is pending; the argument is the first word after it, the rest of the line is ignored.
+ */
 function delimiterCommand(text: string, i: number): { delimiter: string; next: number } | null {
   const n = text.length;
   let k = i - 1;
   while (k >= 0 && (text.charCodeAt(k) === SPACE || text.charCodeAt(k) === TAB)) k--;
   if (k >= 0 && text.charCodeAt(k) !== LF && text.charCodeAt(k) !== CR) return null;
-  if (i + 10 > n || text.slice(i, i + 9).toLowerCase() !== 'delimiter') return null;
+  if (i + 9 > n || text.slice(i, i + 9).toLowerCase() !== 'delimiter') return null;
   const after = text.charCodeAt(i + 9);
-  if (after !== SPACE && after !== TAB) return null;
-  let e = i + 10;
-  while (e < n && text.charCodeAt(e) !== LF && text.charCodeAt(e) !== CR) e++;
-  const delimiter = trimBlanks(text.slice(i + 10, e));
-  if (delimiter === '') return null;
-  let next = e;
-  if (next < n) next += text.charCodeAt(next) === CR && text.charCodeAt(next + 1) === LF ? 2 : 1;
-  return { delimiter, next };
+  if (i + 9 < n && after !== SPACE && after !== TAB && after !== LF && after !== CR) return null;
+  let e = i + 9;
+  while (e < n && text.charCodeAt(e) !== LF) e++;
+  const line = text.slice(i + 9, e).trim();
+  const blank = line.search(/[ \t]/);
+  const delimiter = blank < 0 ? line : line.slice(0, blank);
+  return { delimiter, next: e < n ? e + 1 : e };
 }
 
 function nameEndBefore(text: string, i: number, delimiter: string): number {
@@ -124,6 +128,8 @@ class HardScanner {
   private words = 0;
   // Only statements that start with CREATE can define a routine.
   private body: RoutineBody | null = null;
+  // Inside "/*! … */": the comment's text is code, its "*/" one more significant mark.
+  private executable = false;
   /** True once the whole text was read (no early stop). */
   complete = false;
 
@@ -226,11 +232,11 @@ class HardScanner {
       return i + 1;
     }
     if (c === SPACE || c === TAB || c === CR) return i + 1;
-    if (c === 100 || c === 68) {
+    if ((c === 100 || c === 68) && this.from < 0) {
       const command = delimiterCommand(text, i);
       if (command) {
-        this.finish(this.end);
-        this.delimiter = command.delimiter === ';' ? null : command.delimiter;
+        // Without an argument the client refuses the line and keeps its delimiter.
+        if (command.delimiter !== '') this.delimiter = command.delimiter === ';' ? null : command.delimiter;
         this.hitFrom = this.lineStart = command.next;
         return command.next;
       }
@@ -242,6 +248,13 @@ class HardScanner {
       this.finish(to);
       this.hitFrom = i + delimiter.length;
       return this.hitFrom;
+    }
+    const opener = executableOpenerLength(text, i);
+    if (opener > 0 || (this.executable && isCommentClose(text, i))) {
+      if (this.from < 0) this.open(i);
+      this.executable = opener > 0;
+      this.seenLine = this.lineStart;
+      return (this.end = i + (opener > 0 ? opener : 2));
     }
     const ce = commentEnd(text, i);
     if (ce >= 0) {
@@ -266,7 +279,7 @@ class HardScanner {
     // A significant character.
     const firstOnLine = this.seenLine !== this.lineStart;
     this.seenLine = this.lineStart;
-    const qe = quotedSectionEnd(text, i, delimiter === null);
+    const qe = quotedSectionEnd(text, i);
     if (qe >= 0) {
       this.lineStart = lineStartAfter(text, i, qe, this.lineStart);
       return (this.end = qe);
@@ -317,3 +330,32 @@ export function scanHardStatements(text: string, stopAfter = Infinity): HardSpli
 }
 
 let lastFullScan: { text: string; split: HardSplit } | null = null;
+
+/** One statement of a script as the mariadb client would send it. */
+export interface ScriptStatement {
+  sql: string;
+  /** Offset of its first significant character in the script. */
+  from: number;
+  /** Line number (from 1) of that character. */
+  line: number;
+}
+
+/**
+ * The statements of a script, split as the mariadb client splits a file: DELIMITER lines
+ * change the delimiter and belong to no statement, statements holding only comments are
+ * dropped, executable comments are code. Unlike the client, a routine's BEGIN … END body
+ * written without DELIMITER is kept whole as well.
+ */
+export function splitScript(text: string): ScriptStatement[] {
+  const { from, to } = scanHardStatements(text);
+  const out: ScriptStatement[] = [];
+  let line = 1;
+  let counted = 0;
+  for (let k = 0; k < from.length; k++) {
+    const start = from[k]!;
+    for (let i = text.indexOf('\n', counted); i >= 0 && i < start; i = text.indexOf('\n', i + 1)) line++;
+    counted = start;
+    out.push({ sql: text.slice(start, to[k]), from: start, line });
+  }
+  return out;
+}

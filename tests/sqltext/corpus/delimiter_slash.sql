@@ -1,0 +1,9 @@
+  delimiter //
+CREATE EVENT nightly ON SCHEDULE EVERY 1 DAY DO
+BEGIN
+  DELETE FROM logs WHERE at < NOW() - INTERVAL 30 DAY;
+  /* a block; comment */ OPTIMIZE TABLE logs;
+END //
+SELECT 1; SELECT 2 //
+DELIMITER ;
+SELECT 3;

@@ -1,0 +1,5 @@
+SELECT * FROM t WHERE id > 0 -- note
+LIMIT 200;
+SELECT * FROM t WHERE status = 1 # ORDER BY id
+LIMIT 200;
+SELECT * FROM t WHERE id > 5--1 ORDER BY name LIMIT 200;

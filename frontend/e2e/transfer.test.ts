@@ -229,7 +229,7 @@ test('Cancel during an import keeps the statements before it and runs none after
   const table = uniqueName('xf', 'cancel');
   const statements = [`CREATE TABLE \`${table}\` (id INT PRIMARY KEY)`];
   for (let id = 1; id <= 300; id++) {
-    // Statement 121 (in the third batch) blocks until it is cancelled.
+    // Statement 121 blocks until it is cancelled.
     if (statements.length === 120) statements.push('SELECT SLEEP(30)');
     statements.push(`INSERT INTO \`${table}\` VALUES (${id})`);
   }
@@ -241,25 +241,80 @@ test('Cancel during an import keeps the statements before it and runs none after
   await page.getByRole('button', { name: 'Import DB' }).click();
   await answerPath(page, file);
   await page.getByTestId('queued-dialog').getByRole('button', { name: 'Import' }).click();
-  await expect(page.getByTestId('transfer-detail')).toHaveText('Executing SQL 101-150');
-  await expect(page.getByTestId('transfer-count')).toHaveText('Import progress: 100 / 302');
+  await expect(page.getByTestId('transfer-detail')).toHaveText('Executed 120 SQL statements');
+  await expect(page.getByTestId('transfer-count')).toHaveText('Import progress: 120 / 302');
   await expect.poll(() => sleeping(page)).toBe(1);
   await shoot(page, 'import-in-progress');
   await page.getByTestId('transfer-cancel').click();
+  // The answer comes once the backend has stopped the import, with the exact count.
   expect(await closeDialog(page, 'Import cancelled')).toBe(
-    'Database import cancelled after 100 SQL statements. Executed statements are not rolled back automatically.',
+    'Database import cancelled after 120 SQL statements. Executed statements are not rolled back automatically.',
   );
-  // The server stopped the blocking statement; what ran before it stays, nothing after it ran.
-  await expect.poll(() => sleeping(page)).toBe(0);
-  // Give a wrongly continuing import the time to send more.
-  await page.waitForTimeout(1000);
+  expect(await sleeping(page)).toBe(0);
   const [ids = []] = await runSql(page, [`SELECT MIN(id), MAX(id), COUNT(*) FROM \`${table}\``]);
   expect(ids[0]?.map(Number)).toStrictEqual([1, 119, 119]);
-  // The server received the INSERTs before the blocking statement and none after it.
+  // The server received the INSERTs before the blocking statement (several to a round trip)
+  // and none after it.
   const logged = await loggedStatements(page, `INSERT INTO \`${table}\``);
-  const loggedIds = logged.map((sql) => Number(/VALUES \((\d+)\)/.exec(sql)?.[1]));
+  const loggedIds = logged.flatMap((sql) => [...sql.matchAll(/VALUES \((\d+)\)/g)].map((match) => Number(match[1])));
   expect(loggedIds).toStrictEqual(Array.from({ length: 119 }, (_, index) => index + 1));
 });
+
+test('a dump of another database asks first, then lands in the workspace and leaves the source alone', async ({ page, backend }) => {
+  const source = uniqueName('xf', 'other');
+  const table = uniqueName('xf', 'moved');
+  const workspace = testDatabase();
+  await openProject(page, backend.url);
+  await runSql(page, [
+    `CREATE DATABASE \`${source}\``,
+    `CREATE TABLE \`${source}\`.\`${table}\` (id INT PRIMARY KEY, name VARCHAR(20))`,
+    `INSERT INTO \`${source}\`.\`${table}\` VALUES (1, 'one'), (2, 'two')`,
+  ]);
+  try {
+    const file = join(folder, 'other.sql');
+    writeFileSync(file, runClient('mariadb-dump', ['--default-character-set=utf8mb4', '--add-drop-database', '--databases', source]));
+    // Made after the dump: an import that wrote into the source would remove it.
+    await runSql(page, [`INSERT INTO \`${source}\`.\`${table}\` VALUES (3, 'later')`]);
+    await startGeneralLog(page);
+    const since = await serverTime(page);
+
+    await page.getByRole('button', { name: 'Import DB' }).click();
+    await answerPath(page, file);
+    await page.getByTestId('queued-dialog').filter({ hasText: 'Confirm database import' }).getByRole('button', { name: 'Import' }).click();
+    const question = page.getByTestId('queued-dialog').filter({ hasText: 'The file switches to another database' });
+    await expect(question).toContainText(`This workspace runs only in the database “${workspace}”, but the file switches to “${source}”`);
+    await shoot(page, 'import-other-database');
+    // Nothing of the file ran before the answer.
+    expect((await receivedSince(page, since, table)).filter((sql) => !sql.includes('information_schema'))).toStrictEqual([]);
+    await question.getByRole('button', { name: `Import into ${workspace}` }).click();
+    const summary = await closeDialog(page, 'Import complete');
+    expect(summary).toMatch(new RegExp(`^Executed \\d+ SQL statements\\.\\nSkipped 3 statements that leave the database ${workspace}: line \\d+: .*DROP DATABASE`));
+    expect(summary).toContain(`USE \`${source}\``);
+
+    const [moved = []] = await runSql(page, [`SELECT GROUP_CONCAT(id ORDER BY id) FROM \`${workspace}\`.\`${table}\``]);
+    expect(moved[0]?.[0]).toBe('1,2');
+    const [kept = []] = await runSql(page, [`SELECT GROUP_CONCAT(id ORDER BY id) FROM \`${source}\`.\`${table}\``]);
+    expect(kept[0]?.[0]).toBe('1,2,3');
+    // The server never received the statements that leave the workspace.
+    const received = await receivedSince(page, since, `\`${source}\``);
+    expect(received.filter((sql) => /^(\/\*!\d+ )?(USE|CREATE DATABASE|DROP DATABASE)/i.test(sql))).toStrictEqual([]);
+  } finally {
+    await runSql(page, [`DROP DATABASE IF EXISTS \`${source}\``, `DROP TABLE IF EXISTS \`${workspace}\`.\`${table}\``]);
+  }
+});
+
+async function serverTime(page: Page): Promise<string> {
+  const [rows = []] = await runSql(page, ['SELECT NOW(6)']);
+  return String(rows[0]?.[0]);
+}
+
+/** Statements the server received after `since` that mention the text. */
+async function receivedSince(page: Page, since: string, mention: string): Promise<string[]> {
+  const [rows = []] = await runSql(page, [
+    `SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE event_time > '${since}' AND command_type = 'Query' AND INSTR(CONVERT(argument USING utf8mb4), '${mention}') > 0 AND CONVERT(argument USING utf8mb4) NOT LIKE '%general_log%' ORDER BY event_time`,
+  ]);
+  return rows.map((row) => String(row[0]));
+}
 
 async function sleeping(page: Page, statement = 'SELECT SLEEP(30)'): Promise<number> {
   const [rows = []] = await runSql(page, [`SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO = '${statement}'`]);

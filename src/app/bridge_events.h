@@ -11,8 +11,9 @@
 
 namespace pellory {
 
-inline constexpr auto kBridgeEvents = std::make_tuple(
-    kTimeEvent, kExportProgressEvent, kUpdateAvailableEvent, kUpdateDownloadProgressEvent,
-    kWindowResizeEvent, kWindowMaximiseEvent, kWindowUnmaximiseEvent, kWindowRestoreEvent);
+inline constexpr auto kBridgeEvents =
+    std::make_tuple(kTimeEvent, kExportProgressEvent, kImportProgressEvent, kUpdateAvailableEvent,
+                    kUpdateDownloadProgressEvent, kWindowResizeEvent, kWindowMaximiseEvent,
+                    kWindowUnmaximiseEvent, kWindowRestoreEvent);
 
 }  // namespace pellory

@@ -53,9 +53,10 @@ Result<std::unique_ptr<Connection>> Connection::Open(const ConnectionParams& par
     host = params.host.c_str();
   }
   const char* database = params.database.empty() ? nullptr : params.database.c_str();
-  // No CLIENT_MULTI_STATEMENTS: the server refuses several statements in one text.
+  // Without CLIENT_MULTI_STATEMENTS the server refuses several statements in one text.
+  const unsigned long flags = params.multi_statements ? CLIENT_MULTI_STATEMENTS : 0;
   if (mysql_real_connect(h, host, params.user.c_str(), params.password.c_str(), database,
-                         params.port, socket, 0) == nullptr) {
+                         params.port, socket, flags) == nullptr) {
     return LastError(h);
   }
   if (tcp) LimitSilentPeer(h);
@@ -144,6 +145,27 @@ Result<std::optional<ResultStream>> Connection::NextResult() {
 std::uint64_t Connection::affected_rows() const {
   my_ulonglong affected = mysql_affected_rows(handle_.get());
   return affected == static_cast<my_ulonglong>(-1) ? 0 : static_cast<std::uint64_t>(affected);
+}
+
+BatchOutcome Connection::ExecuteBatch(std::string_view sql) {
+  MYSQL* h = handle_.get();
+  session_changed_ = true;
+  BatchOutcome outcome;
+  int next = mysql_real_query(h, sql.data(), sql.size());
+  while (next == 0) {
+    if (mysql_field_count(h) != 0) {
+      ResultHandle rows(mysql_use_result(h));
+      if (!rows) break;
+      while (mysql_fetch_row(rows.get()) != nullptr) {
+      }
+      if (mysql_errno(h) != 0) break;
+    }
+    outcome.statuses.push_back(server_status());
+    if (!mysql_more_results(h)) return outcome;
+    next = mysql_next_result(h);
+  }
+  outcome.failure = LastError(h);
+  return outcome;
 }
 
 unsigned Connection::server_status() const {

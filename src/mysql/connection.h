@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mysql/connection_params.h"
 #include "mysql/handles.h"
@@ -15,6 +16,12 @@
 #include "util/result.h"
 
 namespace pellory::mysql {
+
+// What a text of several statements did, statement by statement.
+struct BatchOutcome {
+  std::vector<unsigned> statuses;  // the server status after each statement that finished
+  Status failure = Ok();           // the error that stopped the rest, if any
+};
 
 class Connection {
  public:
@@ -44,6 +51,9 @@ class Connection {
   // True when the server closed the connection (or sent something unasked, as a kill does)
   // while it sat idle: the next statement would fail on it.
   bool peer_closed() const;
+  // Runs a text of several statements (the connection was opened with multi_statements) and
+  // reads every result; the server stops at the first statement that fails.
+  BatchOutcome ExecuteBatch(std::string_view sql);
 
   // A single-quoted SQL literal, escaped by the client library for this connection.
   std::string Quote(std::string_view value);

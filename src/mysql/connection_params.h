@@ -16,6 +16,9 @@ struct ConnectionParams {
   // Every transaction of the connection is READ ONLY: the server refuses writes a text guard
   // cannot see (a stored function that inserts, SETVAL).
   bool read_only = false;
+  // Several statements may travel in one text (an import's own connection only: every other
+  // caller runs exactly the one statement it was given).
+  bool multi_statements = false;
   // Log-in (TCP connect and handshake) gives up after this long.
   unsigned connect_timeout_seconds = 10;
 };

@@ -137,7 +137,7 @@ TEST_F(DumpExport, NamesWithLineBreaksStayInsideTheirComments) {
 
   // Loading the dump restores the table and leaves every other table alone.
   db_.Run("DROP TABLE `" + odd + "`");
-  auto imported = service_.ImportDatabaseSQL(CallContext{}, config_.id, script);
+  auto imported = service_.ImportDatabaseSQL(CallContext{}, config_.id, script, "", false);
   ASSERT_TRUE(imported.ok()) << imported.error().message;
   EXPECT_EQ(Scalar(db_.admin(),
                    "SELECT COUNT(*) FROM information_schema.TABLES WHERE "

@@ -12,15 +12,21 @@ namespace fs = std::filesystem;
 
 class Import : public TransferTest {
  protected:
-  Result<DatabaseImportResult> Run(const std::string& sql, std::stop_token stop = {}) {
-    return service_.ImportDatabaseSQL(CallContext{stop}, config_.id, sql);
+  Result<DatabaseImportResult> Run(const std::string& sql, std::stop_token stop = {},
+                                   bool into_workspace = false) {
+    return service_.ImportDatabaseSQL(CallContext{stop}, config_.id, sql, "", into_workspace);
   }
   std::string Count(const std::string& table) {
     return Scalar(db_.admin(), "SELECT COUNT(*) FROM " + db_.name() + "." + table);
   }
+  std::string Ids(const std::string& table) {
+    return Scalar(db_.admin(),
+                  "SELECT GROUP_CONCAT(id ORDER BY id) FROM " + db_.name() + "." + table);
+  }
 };
 
 TEST_F(Import, CountsStatementsAndStopsAtTheFirstFailure) {
+  db_.Run("CREATE TABLE t (id INT PRIMARY KEY)");
   struct Case {
     std::string sql;
     std::int64_t executed;  // -1: fails
@@ -28,14 +34,16 @@ TEST_F(Import, CountsStatementsAndStopsAtTheFirstFailure) {
   } cases[] = {
       {"", 0, ""},
       {" ;\n ; ;; \t", 0, ""},
-      {"CREATE TABLE t (id INT);\nINSERT INTO t VALUES (1);\n-- note\nINSERT INTO t VALUES (2)", 3,
-       ""},
-      {"INSERT INTO t VALUES (3); INSERT INTO t VALUES (4); INSERT INTO nope VALUES (1); "
+      {"INSERT INTO t VALUES (1);\n-- note\nINSERT INTO t VALUES (2)", 2, ""},
+      {"INSERT INTO t VALUES (3);\nINSERT INTO t VALUES (4);\n\n  INSERT INTO nope\n VALUES (1); "
        "INSERT INTO t VALUES (5)",
-       -1, "failed after 2 statements: Table '" + db_.name() + ".nope' doesn't exist"},
-      {"INSERT INTO t VALUES (6); delimiter $$\nCREATE PROCEDURE p() BEGIN END $$", -1,
-       "DELIMITER based dumps are not supported yet"},
-      {"DELIMITER //\nSELECT 1 //", -1, "DELIMITER based dumps are not supported yet"},
+       -1,
+       "Statement 3 (line 4: INSERT INTO nope …) failed: Table '" + db_.name() +
+           ".nope' doesn't exist. 2 statements ran before it."},
+      // Inside one round trip of several INSERTs: the ones before the failure stay.
+      {"INSERT INTO t VALUES (6); INSERT INTO t VALUES (6); INSERT INTO t VALUES (7)", -1,
+       "Statement 2 (line 1: INSERT INTO t VALUES (6)) failed: Duplicate entry '6' for key "
+       "'PRIMARY'. 1 statement ran before it."},
       {"SELECT 'a;b', \"c;d\" /* ; */; SELECT 1", 2, ""},
   };
   for (const auto& c : cases) {
@@ -46,15 +54,28 @@ TEST_F(Import, CountsStatementsAndStopsAtTheFirstFailure) {
     } else {
       ASSERT_TRUE(result.ok()) << c.sql << ": " << result.error().message;
       EXPECT_EQ(result->statementsExecuted, c.executed) << c.sql;
+      EXPECT_EQ(result->statementsTotal, c.executed) << c.sql;
     }
   }
-  // Statements before a failure or a DELIMITER stay applied; nothing after them ran.
-  EXPECT_EQ(Scalar(db_.admin(), "SELECT GROUP_CONCAT(id ORDER BY id) FROM " + db_.name() + ".t"),
-            "1,2,3,4,6");
+  // What the summaries counted is committed: another client sees exactly those rows.
+  EXPECT_EQ(Ids("t"), "1,2,3,4,6");
+}
+
+TEST_F(Import, ManyStatementsFailingMidwayLeaveExactlyWhatRan) {
+  db_.Run("CREATE TABLE t (id INT PRIMARY KEY)");
+  std::string script;
+  for (int i = 1; i <= 2500; ++i) script += fmt::format("INSERT INTO t VALUES ({});\n", i);
+  script += "INSERT INTO t VALUES (17);\nINSERT INTO t VALUES (9999);\n";
+  auto result = Run(script);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().message,
+            "Statement 2501 (line 2501: INSERT INTO t VALUES (17)) failed: Duplicate entry '17' "
+            "for key 'PRIMARY'. 2500 statements ran before it.");
+  EXPECT_EQ(Count("t"), "2500");
+  EXPECT_EQ(Scalar(db_.admin(), "SELECT MAX(id) FROM " + db_.name() + ".t"), "2500");
 }
 
 TEST_F(Import, ProceduresReturningRowsLeaveTheConnectionUsable) {
-  // A body of several statements needs a client that does not split it: made directly.
   db_.Run("CREATE PROCEDURE two_sets() BEGIN SELECT 1; SELECT 2, 3; END");
   auto result = Run("CALL two_sets(); CALL two_sets(); CREATE TABLE after_calls (id INT)");
   ASSERT_TRUE(result.ok()) << result.error().message;
@@ -67,7 +88,7 @@ TEST_F(Import, ProceduresReturningRowsLeaveTheConnectionUsable) {
 }
 
 TEST_F(Import, RefusedBeforeAnythingRuns) {
-  auto none = service_.ImportDatabaseSQL(CallContext{}, "nobody", "SELECT 1");
+  auto none = service_.ImportDatabaseSQL(CallContext{}, "nobody", "SELECT 1", "", false);
   EXPECT_EQ(none.error().message, "not connected to any database");
 
   ConnectionConfig protected_config = config_;
@@ -76,7 +97,7 @@ TEST_F(Import, RefusedBeforeAnythingRuns) {
   protected_config.isReadOnly = true;
   ASSERT_TRUE(service_.Connect(protected_config).ok());
   for (const char* sql : {"SELECT 1", "CREATE TABLE ro (id INT)"}) {
-    auto refused = service_.ImportDatabaseSQL(CallContext{}, protected_config.id, sql);
+    auto refused = service_.ImportDatabaseSQL(CallContext{}, protected_config.id, sql, "", true);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message,
               "Read-only mode: connection 'Prod' has read-only protection enabled. Import "
@@ -90,13 +111,17 @@ TEST_F(Import, RefusedBeforeAnythingRuns) {
             "0");
 }
 
-TEST_F(Import, CancelStopsTheRunningStatement) {
+TEST_F(Import, CancelStopsTheRunningStatementAndKeepsWhatRan) {
+  db_.Run("CREATE TABLE before_cancel (id INT)");
   std::stop_source source;
   auto stopper = StopWhenRunning(source, "SELECT SLEEP(30)");
-  auto result =
-      Run("SELECT 1; SELECT SLEEP(30); CREATE TABLE after_cancel (id INT)", source.get_token());
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().message, "failed after 1 statements: context canceled");
+  auto result = Run(
+      "INSERT INTO before_cancel VALUES (1); SELECT SLEEP(30); CREATE TABLE after_cancel (id INT)",
+      source.get_token());
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_TRUE(result->cancelled);
+  EXPECT_EQ(result->statementsExecuted, 1);
+  EXPECT_EQ(Count("before_cancel"), "1") << "what ran before the stop is committed";
   // The server clears a killed statement's text just after it answers; give it a moment.
   for (int i = 0; i < 100 && RunningCount("SELECT SLEEP(30)") != "0"; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -106,40 +131,123 @@ TEST_F(Import, CancelStopsTheRunningStatement) {
                    "SELECT COUNT(*) FROM information_schema.TABLES WHERE "
                    "TABLE_NAME = 'after_cancel'"),
             "0");
-  // The session imports again afterwards.
   auto again = Run("SELECT 1");
   ASSERT_TRUE(again.ok()) << again.error().message;
 }
 
-TEST_F(Import, SessionStateHoldsAcrossCallsButStaysOutOfQueries) {
-  ASSERT_TRUE(Run("CREATE TABLE marks (v INT); SET @mark = 42; SET FOREIGN_KEY_CHECKS=0").ok());
-  // Hold a pooled connection busy while the next batch runs, so that a batch which merely
-  // borrowed an idle connection would get a fresh one without the state set above.
-  auto busy = std::async(std::launch::async, [this] {
-    return service_.ExecuteQuery(CallContext{}, config_.id, "SELECT SLEEP(1)");
+TEST_F(Import, CancelByIdStopsTheImport) {
+  std::promise<void> started;
+  bool once = false;
+  DBService service([&](const std::string& name, const Json& data) {
+    if (name == "import-progress" && !once) {
+      once = true;
+      started.set_value();
+    }
+    (void)data;
   });
-  for (int i = 0; i < 200 && RunningCount("SELECT SLEEP(1)") != "1"; ++i) {
+  ASSERT_TRUE(service.Connect(config_).ok());
+  EXPECT_FALSE(service.CancelDatabaseImport("job"));
+  auto running = std::async(std::launch::async, [&] {
+    return service.ImportDatabaseSQL(
+        CallContext{}, config_.id, "CREATE TABLE c (id INT); DO 1; SELECT SLEEP(30)", "job", false);
+  });
+  started.get_future().wait();
+  for (int i = 0; i < 600 && RunningCount("SELECT SLEEP(30)") != "1"; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ASSERT_TRUE(
-      Run("INSERT INTO marks SELECT @mark; INSERT INTO marks SELECT @@foreign_key_checks").ok());
-  EXPECT_EQ(busy.get().error, "");
+  EXPECT_TRUE(service.CancelDatabaseImport("job"));
+  auto result = running.get();
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_TRUE(result->cancelled);
+  EXPECT_EQ(result->statementsExecuted, 2);
+  EXPECT_FALSE(service.CancelDatabaseImport("job")) << "the id is free once the import ended";
+  service.Disconnect(config_.id);
+}
+
+TEST_F(Import, EachImportStartsOnAFreshConnectionInTheWorkspace) {
+  ScratchDatabase other("_b");
+  // A file that turns autocommit off and never commits, sets variables and switches database.
+  auto first =
+      Run("SET autocommit=0; SET @mark = 42; SET FOREIGN_KEY_CHECKS=0;\n"
+          "CREATE TABLE marks (v INT); INSERT INTO marks VALUES (1)");
+  ASSERT_TRUE(first.ok()) << first.error().message;
+  EXPECT_EQ(first->statementsExecuted, 5);
+  EXPECT_EQ(Count("marks"), "1") << "the open transaction was committed at the end";
+
+  auto second =
+      Run("INSERT INTO marks SELECT COALESCE(@mark, 0); "
+          "INSERT INTO marks SELECT @@foreign_key_checks * 10");
+  ASSERT_TRUE(second.ok()) << second.error().message;
   EXPECT_EQ(Scalar(db_.admin(), "SELECT GROUP_CONCAT(v ORDER BY v) FROM " + db_.name() + ".marks"),
-            "0,42");
+            "0,1,10")
+      << "another client sees the second import's rows; no state of the first carried over";
+
+  auto leaving = Run("USE `" + other.name() + "`; CREATE TABLE moved (id INT)", {}, true);
+  ASSERT_TRUE(leaving.ok()) << leaving.error().message;
+  auto third = Run("CREATE TABLE landed (id INT); INSERT INTO landed VALUES (3)");
+  ASSERT_TRUE(third.ok()) << third.error().message;
+  EXPECT_EQ(Count("landed"), "1");
+  EXPECT_EQ(Scalar(db_.admin(),
+                   "SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                   "TABLE_SCHEMA = '" +
+                       other.name() + "'"),
+            "0");
 
   QueryResult checks =
       service_.ExecuteQuery(CallContext{}, config_.id, "SELECT @@foreign_key_checks, @mark");
   ASSERT_EQ(checks.error, "");
-  EXPECT_EQ(checks.rows.at(0).at(0), 1) << "queries never see the import's session state";
+  EXPECT_EQ(checks.rows.at(0).at(0), 1) << "queries never see an import's session state";
   EXPECT_TRUE(checks.rows.at(0).at(1).is_null());
+}
 
-  // A new session starts clean.
-  service_.Disconnect(config_.id);
-  ASSERT_TRUE(service_.Connect(config_).ok());
-  ASSERT_TRUE(Run("INSERT INTO marks SELECT @mark").ok());
-  EXPECT_EQ(Count("marks"), "3");
-  EXPECT_EQ(Scalar(db_.admin(), "SELECT COUNT(*) FROM " + db_.name() + ".marks WHERE v IS NULL"),
-            "1");
+TEST_F(Import, StatementsLeavingTheWorkspaceNeedConsent) {
+  ScratchDatabase other("_src");
+  other.Run("CREATE TABLE items (id INT)");
+  other.Run("INSERT INTO items VALUES (1), (2)");
+  const std::string file =
+      "-- a dump of another database\n"
+      "CREATE DATABASE IF NOT EXISTS `" +
+      other.name() + "`;\nUSE `" + other.name() +
+      "`;\nDROP TABLE IF EXISTS items;\nCREATE TABLE items (id INT);\n"
+      "INSERT INTO items VALUES (7);\n"
+      "/*!40000 DROP DATABASE IF EXISTS `" +
+      other.name() + "`*/;\n";
+  auto asked = Run(file);
+  ASSERT_TRUE(asked.ok()) << asked.error().message;
+  EXPECT_TRUE(asked->confirmationNeeded);
+  EXPECT_EQ(asked->statementsExecuted, 0);
+  EXPECT_EQ(asked->statementsTotal, 6);
+  EXPECT_EQ(asked->workspaceDatabase, db_.name());
+  EXPECT_EQ(asked->otherDatabase, other.name());
+  ASSERT_EQ(asked->leaving.size(), 3u);
+  EXPECT_EQ(asked->leaving[0].number, 1);
+  EXPECT_EQ(asked->leaving[0].line, 2);
+  EXPECT_EQ(asked->leaving[1].text, "USE `" + other.name() + "`");
+  EXPECT_EQ(asked->leaving[2].number, 6);
+  EXPECT_EQ(Scalar(db_.admin(),
+                   "SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                   "TABLE_SCHEMA = '" +
+                       db_.name() + "'"),
+            "0");
+
+  auto imported = Run(file, {}, true);
+  ASSERT_TRUE(imported.ok()) << imported.error().message;
+  EXPECT_FALSE(imported->confirmationNeeded);
+  EXPECT_EQ(imported->statementsExecuted, 3);
+  EXPECT_EQ(imported->leaving.size(), 3u);
+  EXPECT_EQ(Ids("items"), "7");
+  EXPECT_EQ(Scalar(other.admin(),
+                   "SELECT GROUP_CONCAT(id ORDER BY id) FROM `" + other.name() + "`.items"),
+            "1,2")
+      << "the source stays untouched";
+
+  // Switching only to the workspace's own database asks nothing.
+  auto own = Run("CREATE DATABASE IF NOT EXISTS `" + db_.name() + "`; USE `" + db_.name() +
+                 "`; INSERT INTO items VALUES (8)");
+  ASSERT_TRUE(own.ok()) << own.error().message;
+  EXPECT_FALSE(own->confirmationNeeded);
+  EXPECT_EQ(own->statementsExecuted, 3);
+  EXPECT_EQ(Ids("items"), "7,8");
 }
 
 TEST(FileHelpers, ReadWriteAndNotImplemented) {

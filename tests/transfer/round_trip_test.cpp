@@ -16,8 +16,6 @@ namespace pellory::testing {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr std::size_t kBatchSize = 50;
-
 const char* kTypesTable = R"sql(
 CREATE TABLE types (
   id INT PRIMARY KEY,
@@ -60,14 +58,14 @@ std::vector<std::string> Columns(mysql::Connection& admin, const std::string& db
   return names;
 }
 
-TEST_F(TransferTest, DumpThenImportInBatchesRestoresEveryValue) {
+TEST_F(TransferTest, DumpThenImportRestoresEveryValue) {
   db_.Run("SET SESSION sql_mode = ''");
   db_.Run("CREATE TABLE z_parent (id INT PRIMARY KEY, name VARCHAR(20))");
   db_.Run(
       "CREATE TABLE a_child (id INT PRIMARY KEY, parent_id INT NOT NULL, "
       "FOREIGN KEY (parent_id) REFERENCES z_parent (id))");
   db_.Run("INSERT INTO z_parent SELECT seq, CONCAT('p', seq) FROM seq_1_to_10");
-  // 120 child rows: their INSERTs span several batches before the parent table even exists.
+  // 120 child rows: their INSERTs come before the parent table even exists.
   db_.Run("INSERT INTO a_child SELECT seq, seq % 10 + 1 FROM seq_1_to_120");
   db_.Run(kTypesTable);
   db_.Run(kTypesRows);
@@ -92,17 +90,9 @@ TEST_F(TransferTest, DumpThenImportInBatchesRestoresEveryValue) {
   ASSERT_TRUE(service_.Connect(target).ok());
 
   std::vector<std::string> statements = sql_text::SplitSQLStatements(script);
-  ASSERT_GT(statements.size(), 2 * kBatchSize);
-  for (std::size_t start = 0; start < statements.size(); start += kBatchSize) {
-    std::string batch;
-    for (std::size_t i = start; i < std::min(statements.size(), start + kBatchSize); ++i) {
-      batch += statements[i] + ";\n";
-    }
-    auto imported = service_.ImportDatabaseSQL(CallContext{}, target.id, batch);
-    ASSERT_TRUE(imported.ok()) << "batch at " << start << ": " << imported.error().message;
-    EXPECT_EQ(imported->statementsExecuted,
-              static_cast<std::int64_t>(std::min(kBatchSize, statements.size() - start)));
-  }
+  auto imported = service_.ImportDatabaseSQL(CallContext{}, target.id, script, "", false);
+  ASSERT_TRUE(imported.ok()) << imported.error().message;
+  EXPECT_EQ(imported->statementsExecuted, static_cast<std::int64_t>(statements.size()));
   service_.Disconnect(target.id);
 
   mysql::Connection& admin = copy.admin();

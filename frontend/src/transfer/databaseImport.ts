@@ -1,14 +1,17 @@
-// Database import: read the file's bytes as they are, split it on the client, and run the
-// statements in batches so that progress shows and Cancel stops between (or during) batches.
+// Database import: read the file's bytes as they are and hand the whole text to the backend,
+// which reads it as the mariadb client does and runs it on a connection of its own. Its
+// "import-progress" events drive the panel; Cancel asks it to stop, and it still answers with
+// what ran.
 
 import { DBService } from '../bridge/methods.ts';
-import { splitStatementTexts } from '../console/statements/index.ts';
+import { onBridgeEvent } from '../bridge/events.ts';
+import type { DatabaseImportResult } from '../bridge/generated/contract.ts';
 import { useRootStore } from '../shell/workspace/rootStore.ts';
 import { refreshTables } from '../sidebar/tablesRefresh.ts';
 import { alert, confirm } from '../ui/dialogQueue.ts';
 import { hostServices } from '../ui/hostServices.ts';
-import { importBatches, importRefusal } from './batches.ts';
 import { ensureTransferHost } from './hostMount.ts';
+import { importSummary, statementList } from './importSummary.ts';
 import {
   beginTransfer,
   checkCancelled,
@@ -17,9 +20,49 @@ import {
   refusedWhileRunning,
   patchProgress,
   transferRequest,
+  type TransferHandle,
 } from './transferControl.ts';
 import { formatCount, tr } from './translate.ts';
 import { errorText } from '../ui/errorText.ts';
+
+let importCounter = 0;
+
+/** The question when the file leaves the workspace's database; true to import into it anyway. */
+async function allowedIntoWorkspace(result: DatabaseImportResult): Promise<boolean> {
+  const answer = await confirm({
+    title: tr('workspace.dialog.otherDatabaseTitle'),
+    message: tr('workspace.dialog.otherDatabaseMessage', {
+      workspace: result.workspaceDatabase,
+      other: result.otherDatabase,
+      list: statementList(result.leaving),
+    }),
+    actions: [{ label: tr('workspace.dialog.otherDatabaseAction', { workspace: result.workspaceDatabase }), value: 'workspace', style: 'primary', isDefault: true }],
+    cancelLabel: tr('common.cancel'),
+  });
+  return answer === 'workspace';
+}
+
+async function runImport(projectId: string, handle: TransferHandle, text: string): Promise<DatabaseImportResult | null> {
+  const importId = `import-${Date.now()}-${++importCounter}`;
+  const stopListening = onBridgeEvent('import-progress', (data) => {
+    if (data.importId !== importId) return;
+    patchProgress(projectId, { detail: tr('workspace.transfer.executed', { count: formatCount(data.executed) }), current: data.executed, total: data.total });
+  });
+  handle.stop = () => void DBService.CancelDatabaseImport(importId);
+  try {
+    patchProgress(projectId, { detail: tr('workspace.transfer.executing'), current: 0, total: 1 });
+    let result = await DBService.ImportDatabaseSQL(projectId, text, importId, false);
+    if (result.confirmationNeeded) {
+      if (handle.cancelled || !(await allowedIntoWorkspace(result))) return null;
+      checkCancelled(handle);
+      result = await DBService.ImportDatabaseSQL(projectId, text, importId, true);
+    }
+    return result;
+  } finally {
+    handle.stop = undefined;
+    stopListening();
+  }
+}
 
 export async function importDatabase(projectId: string): Promise<void> {
   ensureTransferHost();
@@ -50,40 +93,33 @@ export async function importDatabase(projectId: string): Promise<void> {
     current: 0,
     total: 1,
   });
-  let executed = 0;
+  const cancelledAfter = (count: number) => {
+    if (count > 0) void refreshTables(projectId);
+    const message = count > 0 ? tr('workspace.dialog.importCancelledAfter', { count: formatCount(count) }) : tr('workspace.dialog.importCancelledBefore');
+    void alert({ title: tr('workspace.dialog.importCancelled'), message, kind: 'warning' });
+  };
   try {
     // The text keeps every byte of the file: bytes that are not UTF-8 arrive as lone
     // surrogates and go back to the backend unchanged, so it is never re-encoded here.
     const text = await transferRequest(handle, DBService.ReadFile(path));
     checkCancelled(handle);
-    const statements = splitStatementTexts(text, true);
-    const refusal = importRefusal(statements);
-    if (refusal === 'empty') throw new Error(tr('workspace.transfer.noStatements'));
-    if (refusal === 'delimiter') throw new Error(tr('workspace.transfer.delimiterUnsupported'));
-    patchProgress(projectId, { detail: tr('workspace.transfer.executing'), current: 0, total: statements.length });
-    for (const batch of importBatches(statements)) {
-      checkCancelled(handle);
-      patchProgress(projectId, { detail: tr('workspace.transfer.executingRange', { from: batch.from, to: batch.to }), current: executed });
-      const result = await transferRequest(handle, DBService.ImportDatabaseSQL(projectId, batch.sql));
-      executed += result.statementsExecuted;
-      checkCancelled(handle);
-      patchProgress(projectId, { detail: tr('workspace.transfer.executed', { count: formatCount(executed) }), current: executed });
+    const result = await runImport(projectId, handle, text);
+    endTransfer(projectId);
+    if (result === null) {
+      cancelledAfter(0);
+      return;
+    }
+    if (result.statementsTotal === 0) throw new Error(tr('workspace.transfer.noStatements'));
+    if (result.cancelled) {
+      cancelledAfter(result.statementsExecuted);
+      return;
     }
     void refreshTables(projectId);
-    endTransfer(projectId);
-    void alert({ title: tr('workspace.dialog.importComplete'), message: tr('workspace.dialog.importCompleteMessage', { count: formatCount(executed) }), kind: 'info' });
+    void alert({ title: tr('workspace.dialog.importComplete'), message: importSummary(result), kind: 'info' });
   } catch (error) {
     const cancelled = isTransferCancellation(error, handle);
-    if (cancelled && executed > 0) void refreshTables(projectId);
     endTransfer(projectId);
-    if (cancelled) {
-      const message =
-        executed > 0
-          ? tr('workspace.dialog.importCancelledAfter', { count: formatCount(executed) })
-          : tr('workspace.dialog.importCancelledBefore');
-      void alert({ title: tr('workspace.dialog.importCancelled'), message, kind: 'warning' });
-    } else {
-      void alert({ title: tr('workspace.dialog.importFailed'), message: errorText(error), kind: 'error' });
-    }
+    if (cancelled) cancelledAfter(0);
+    else void alert({ title: tr('workspace.dialog.importFailed'), message: errorText(error), kind: 'error' });
   }
 }

@@ -21,6 +21,8 @@ export interface DatabaseTransferProgress extends TransferProgress, ProgressStar
 export interface TransferHandle {
   cancelled: boolean;
   currentRequest: CancellablePromise<unknown> | null;
+  /** Asks the backend to stop while the call keeps running to report what it did (the import). */
+  stop?: () => void;
 }
 
 export const CANCEL_REASON = 'database-transfer-cancelled';
@@ -80,7 +82,8 @@ export function cancelTransfer(projectId: string): void {
   const progress = currentProgress(projectId);
   if (progress) store(projectId).setDatabaseTransferProgress({ ...progress, detail: tr('workspace.transfer.cancelling'), isCancelling: true });
   store(projectId).setDatabaseTransferControl({ cancel: () => cancelTransfer(projectId), cancelling: true });
-  handle.currentRequest?.cancel(CANCEL_REASON);
+  if (handle.stop) handle.stop();
+  else handle.currentRequest?.cancel(CANCEL_REASON);
 }
 
 export function checkCancelled(handle: TransferHandle): void {

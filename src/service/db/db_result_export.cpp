@@ -15,21 +15,11 @@
 #include "service/transfer/page_path.h"
 #include "service/transfer/result_file.h"
 #include "service/transfer/result_rows.h"
+#include "util/scope_exit.h"
 #include "util/trim.h"
 
 namespace pellory {
 namespace {
-
-class ScopeExit {
- public:
-  explicit ScopeExit(std::function<void()> done) : done_(std::move(done)) {}
-  ~ScopeExit() { done_(); }
-  ScopeExit(const ScopeExit&) = delete;
-  ScopeExit& operator=(const ScopeExit&) = delete;
-
- private:
-  std::function<void()> done_;
-};
 
 bool IsBlank(std::string_view text) {
   return TrimSpace(text).empty();

@@ -5,7 +5,6 @@
 #include "driver/registry.h"
 #include "service/db/console_session.h"
 #include "service/db/session_route.h"
-#include "service/transfer/import_channel.h"
 
 namespace pellory {
 namespace {
@@ -47,7 +46,6 @@ Status DBService::Connect(ConnectionConfig config) {
                          std::move(driver).value(),
                          std::move(route->tunnel),
                          std::move(config),
-                         nullptr,
                          {}};
     entry.consoles = replaced.consoles;
   }
@@ -75,8 +73,7 @@ void DBService::Disconnect(std::string connectionId) {
 
 void DBService::CloseEntry(SessionEntry closing) {
   // Closing talks to the server; it happens outside the lock, pool before tunnel. A running
-  // import keeps its channel until it ends; its connection is then closed, never pooled.
-  closing.importChannel.reset();
+  // import keeps the pool (for its kill) and its own connection until it ends.
   closing.pool->Close();
   closing.pool.reset();
   closing.tunnel.reset();

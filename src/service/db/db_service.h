@@ -25,9 +25,6 @@ class SshTunnel;
 namespace db {
 class ConsoleSession;
 }
-namespace transfer {
-class ImportChannel;
-}
 
 class DBService {
  public:
@@ -86,9 +83,15 @@ class DBService {
                                      std::string exportId);
   bool CancelResultExport(std::string exportId);
 
-  // SQL import and file helpers (transfer/db_import.cpp).
+  // SQL import and file helpers (transfer/db_import.cpp). Each import runs on a connection of its
+  // own; `importId` names its "import-progress" events and its CancelDatabaseImport. Without
+  // `intoWorkspace`, a script that leaves the session's database runs nothing and the result
+  // asks for confirmation.
   Result<DatabaseImportResult> ImportDatabaseSQL(const CallContext& ctx, std::string connectionId,
-                                                 std::string sqlText);
+                                                 std::string sqlText, std::string importId,
+                                                 bool intoWorkspace);
+  // Stops a running import; what finished before the stop stays committed.
+  bool CancelDatabaseImport(std::string importId);
   Result<std::string> ReadFile(const CallContext& ctx, std::string path);
   Status WriteFile(std::string path, std::string content);
   Result<std::string> SaveDataToFile(std::string first, std::string second);
@@ -98,9 +101,6 @@ class DBService {
 
  private:
   void EmitProgress(const ExportProgressEvent& event) const;
-  // The one server connection every import of a session runs on, so that session state a dump
-  // sets (foreign-key checks, USE) holds across its batches; made on first use.
-  std::shared_ptr<transfer::ImportChannel> ImportChannelFor(const std::string& connectionId);
   // The console's session, made on first use; null without a workspace session.
   std::shared_ptr<db::ConsoleSession> ConsoleFor(const std::string& connectionId,
                                                  const std::string& consoleId, Session& session);
@@ -113,7 +113,6 @@ class DBService {
     std::shared_ptr<const driver::Driver> driver;
     std::shared_ptr<SshTunnel> tunnel;  // null without SSH
     ConnectionConfig config;
-    std::shared_ptr<transfer::ImportChannel> importChannel;  // made on the first import
     std::map<std::string, std::shared_ptr<db::ConsoleSession>> consoles;  // by console id
   };
   // Closes what an entry taken out of the map holds, outside the lock.
@@ -121,6 +120,7 @@ class DBService {
 
   std::map<std::string, SessionEntry> sessions_;
   std::map<std::string, std::function<void()>> runningExports_;  // export id → cancel
+  std::map<std::string, std::function<void()>> runningImports_;  // import id → cancel
 };
 
 }  // namespace pellory

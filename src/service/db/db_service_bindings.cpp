@@ -37,7 +37,8 @@ void RegisterDBService(MethodTable& table, DBService* service) {
   table.Add(kName, "ExportResultToFile", service, &DBService::ExportResultToFile, {"request"});
   table.Add(kName, "CancelResultExport", service, &DBService::CancelResultExport, {"exportId"});
   table.Add(kName, "ImportDatabaseSQL", service, &DBService::ImportDatabaseSQL,
-            {"connectionId", "sqlText"});
+            {"connectionId", "sqlText", "importId", "intoWorkspace"});
+  table.Add(kName, "CancelDatabaseImport", service, &DBService::CancelDatabaseImport, {"importId"});
   table.Add(kName, "ReadFile", service, &DBService::ReadFile, {"path"});
   table.Add(kName, "WriteFile", service, &DBService::WriteFile, {"path", "content"});
   table.Add(kName, "SaveDataToFile", service, &DBService::SaveDataToFile, {"first", "second"});

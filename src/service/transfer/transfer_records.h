@@ -76,13 +76,52 @@ constexpr auto ContractRecord(const ResultExportRequest*) {
       records::Key("selection", &R::selection));
 }
 
+// A statement of an import named to the user: its number in the file (from 1), the line it
+// begins on, and its text (shortened).
+struct ImportStatementRef {
+  std::int64_t number = 0;
+  std::int64_t line = 0;
+  std::string text;
+};
+constexpr auto ContractRecord(const ImportStatementRef*) {
+  using R = ImportStatementRef;
+  return records::Describe<R>("ImportStatementRef", records::Key("number", &R::number),
+                              records::Key("line", &R::line), records::Key("text", &R::text));
+}
+
 struct DatabaseImportResult {
-  std::int64_t statementsExecuted = 0;
+  std::int64_t statementsExecuted = 0;  // statements that ran and stay applied
+  std::int64_t statementsTotal = 0;     // statements in the file
+  bool cancelled = false;
+  // Set when the file leaves the workspace's database and that was not allowed: nothing ran,
+  // and `leaving` lists the statements that would be skipped.
+  bool confirmationNeeded = false;
+  std::string workspaceDatabase;
+  std::string otherDatabase;                // the first other database the file names
+  std::vector<ImportStatementRef> leaving;  // skipped (or to be skipped) statements
 };
 constexpr auto ContractRecord(const DatabaseImportResult*) {
   using R = DatabaseImportResult;
-  return records::Describe<R>("DatabaseImportResult",
-                              records::Key("statementsExecuted", &R::statementsExecuted));
+  return records::Describe<R>(
+      "DatabaseImportResult", records::Key("statementsExecuted", &R::statementsExecuted),
+      records::Key("statementsTotal", &R::statementsTotal),
+      records::Key("cancelled", &R::cancelled),
+      records::Key("confirmationNeeded", &R::confirmationNeeded),
+      records::Key("workspaceDatabase", &R::workspaceDatabase),
+      records::Key("otherDatabase", &R::otherDatabase), records::Key("leaving", &R::leaving));
 }
+
+struct ImportProgressEvent {
+  std::string importId;
+  std::int64_t executed = 0;
+  std::int64_t total = 0;
+};
+constexpr auto ContractRecord(const ImportProgressEvent*) {
+  using R = ImportProgressEvent;
+  return records::Describe<R>("ImportProgressEvent", records::Key("importId", &R::importId),
+                              records::Key("executed", &R::executed),
+                              records::Key("total", &R::total));
+}
+inline constexpr EventDef<ImportProgressEvent> kImportProgressEvent{"import-progress"};
 
 }  // namespace pellory

@@ -11,6 +11,12 @@ export interface ExportProgressEvent {
   message?: string;
 }
 
+export interface ImportProgressEvent {
+  importId: string;
+  executed: number;
+  total: number;
+}
+
 export interface UpdateInfo {
   currentVersion: string;
   latestVersion: string;
@@ -137,6 +143,18 @@ export interface ResultExportSelection {
 
 export interface DatabaseImportResult {
   statementsExecuted: number;
+  statementsTotal: number;
+  cancelled: boolean;
+  confirmationNeeded: boolean;
+  workspaceDatabase: string;
+  otherDatabase: string;
+  leaving: ImportStatementRef[];
+}
+
+export interface ImportStatementRef {
+  number: number;
+  line: number;
+  text: string;
 }
 
 export interface HistoryEntryRecord {
@@ -262,7 +280,8 @@ export const contractServices = {
     ExportQueryToFile: method<[connectionId: string, query: string, filePath: string, format: string, exportId: string], ExportFileResult>(['connectionId', 'query', 'filePath', 'format', 'exportId'], { cancellable: true }),
     ExportResultToFile: method<[request: ResultExportRequest], ExportFileResult>(['request'], { cancellable: true }),
     CancelResultExport: method<[exportId: string], boolean>(['exportId']),
-    ImportDatabaseSQL: method<[connectionId: string, sqlText: string], DatabaseImportResult>(['connectionId', 'sqlText'], { cancellable: true }),
+    ImportDatabaseSQL: method<[connectionId: string, sqlText: string, importId: string, intoWorkspace: boolean], DatabaseImportResult>(['connectionId', 'sqlText', 'importId', 'intoWorkspace'], { cancellable: true }),
+    CancelDatabaseImport: method<[importId: string], boolean>(['importId']),
     ReadFile: method<[path: string], string>(['path'], { cancellable: true }),
     WriteFile: method<[path: string, content: string], void>(['path', 'content'], { returnsNothing: true }),
     SaveDataToFile: method<[first: string, second: string], string>(['first', 'second']),
@@ -328,6 +347,7 @@ export const contractServices = {
 export interface BridgeEvents {
   time: string;
   'export-progress': ExportProgressEvent;
+  'import-progress': ImportProgressEvent;
   'update:available': UpdateInfo;
   'update:download-progress': DownloadProgress;
   'window:resize': null;
@@ -339,6 +359,7 @@ export interface BridgeEvents {
 export const bridgeEventNames = [
   'time',
   'export-progress',
+  'import-progress',
   'update:available',
   'update:download-progress',
   'window:resize',

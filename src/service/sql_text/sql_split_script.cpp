@@ -1,0 +1,210 @@
+#include "service/sql_text/sql_split_script.h"
+
+#include <cctype>
+
+#include "util/trim.h"
+
+namespace pellory::sql_text {
+namespace {
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+char Lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool StartsWithWord(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (Lower(text[i]) != word[i]) return false;
+  }
+  return text.size() == word.size() || IsSpace(text[word.size()]);
+}
+
+// The argument of a client command line: the word after the command, or a quoted text (a
+// backslash or a doubled quote escapes the quote); an unquoted one ends at a space only.
+std::string CommandArgument(std::string_view line) {
+  std::size_t p = 0;
+  while (p < line.size() && IsSpace(line[p])) ++p;
+  while (p < line.size() && !IsSpace(line[p])) ++p;
+  while (p < line.size() && IsSpace(line[p])) ++p;
+  char quote = 0;
+  if (p < line.size() && (line[p] == '\'' || line[p] == '"' || line[p] == '`')) quote = line[p++];
+  std::string arg;
+  for (; p < line.size(); ++p) {
+    char c = line[p];
+    if (c == '\\' && p + 1 < line.size() && quote != '`') {
+      arg.push_back(line[++p]);
+    } else if (quote != 0 && c == quote && p + 1 < line.size() && line[p + 1] == quote) {
+      arg.push_back(line[++p]);
+    } else if (c == (quote != 0 ? quote : ' ')) {
+      break;
+    } else {
+      arg.push_back(c);
+    }
+  }
+  return arg;
+}
+
+}  // namespace
+
+void ScriptReader::Append(char c) {
+  if (buffer_.empty()) buffer_line_ = line_;
+  buffer_.push_back(c);
+}
+
+bool ScriptReader::Finish(std::optional<ScriptStatement>& out, bool semicolon) {
+  std::string_view text = TrimSpace(buffer_);
+  bool found = !text.empty();
+  if (found) out = ScriptStatement{std::string(text), buffer_line_, false, semicolon};
+  buffer_.clear();
+  line_segment_ = 0;
+  return found;
+}
+
+bool ScriptReader::ClientCommand(std::string_view line, std::optional<ScriptStatement>& out) {
+  std::size_t start = 0;
+  while (start < line.size() && IsSpace(line[start])) ++start;
+  std::string_view rest = line.substr(start);
+  bool delimiter_command = StartsWithWord(rest, "delimiter");
+  // A line holding the delimiter (or \g) is a statement, unless it sets the delimiter.
+  if (rest.find("\\g") != std::string_view::npos) return false;
+  if (rest.find(delimiter_) != std::string_view::npos && !delimiter_command) return false;
+  if (delimiter_command) {
+    std::string arg = CommandArgument(rest);
+    // The client refuses an empty delimiter or one with a backslash and keeps the old one.
+    if (!arg.empty() && arg.find('\\') == std::string::npos) delimiter_ = arg;
+    return true;
+  }
+  if (StartsWithWord(rest, "use")) {
+    std::string name = CommandArgument(rest);
+    if (name.empty()) return true;
+    std::string quoted = "`";
+    for (char c : name) {
+      quoted.push_back(c);
+      if (c == '`') quoted.push_back('`');
+    }
+    quoted.push_back('`');
+    out = ScriptStatement{"USE " + quoted, line_, true, false};
+    return true;
+  }
+  return false;
+}
+
+bool ScriptReader::ReadInLine(ScriptModes modes, std::optional<ScriptStatement>& out) {
+  const std::string_view line = current_;
+  auto at = [&line](std::size_t i) { return i < line.size() ? line[i] : '\0'; };
+  for (; pos_ < line.size(); ++pos_) {
+    const char c = line[pos_];
+    if (IsSpace(c) && buffer_.empty()) continue;
+    if (!ml_comment_ && c == '\\' && in_string_ != '`' &&
+        !(in_string_ == '"' && modes.ansi_quotes) &&
+        !(in_string_ != 0 && modes.no_backslash_escapes)) {
+      // A backslash at the end of a line is dropped, as the client's line reader does.
+      if (pos_ + 1 >= line.size()) {
+        pos_ = line.size();
+        break;
+      }
+      const char next = line[++pos_];
+      if (in_string_ != 0 || next == 'N') {
+        Append('\\');
+        Append(next);
+        continue;
+      }
+      if (next == 'g' || next == 'G') {  // "go": ends the statement like the delimiter
+        ++pos_;
+        if (Finish(out, false)) return true;
+        continue;
+      }
+      if (next == 'c') {  // "clear": drops what was read of the statement
+        buffer_.clear();
+        line_segment_ = 0;
+        continue;
+      }
+      Append('\\');
+      Append(next);
+      continue;
+    }
+    if (!ml_comment_ && in_string_ == 0 && line.substr(pos_, delimiter_.size()) == delimiter_) {
+      pos_ += delimiter_.size();
+      need_space_ = false;
+      if (Finish(out, delimiter_ == ";")) return true;
+      --pos_;  // the loop steps past the delimiter's last byte
+      continue;
+    }
+    if (!ml_comment_ && in_string_ == 0 &&
+        (c == '#' ||
+         (c == '-' && at(pos_ + 1) == '-' && (pos_ + 2 >= line.size() || IsSpace(at(pos_ + 2)))))) {
+      pos_ = line.size();  // a line comment: the rest of the line is dropped
+      break;
+    }
+    if (in_string_ == 0 && c == '/' && at(pos_ + 1) == '*' &&
+        !(at(pos_ + 2) == '!' || (at(pos_ + 2) == 'M' && at(pos_ + 3) == '!'))) {
+      ++pos_;
+      ml_comment_ = true;
+      continue;
+    }
+    if (ml_comment_ && !ss_comment_ && c == '*' && at(pos_ + 1) == '/') {
+      ++pos_;
+      ml_comment_ = false;
+      need_space_ = true;
+      continue;
+    }
+    if (in_string_ == 0 && c == '/' && at(pos_ + 1) == '*' && at(pos_ + 2) == '!') {
+      ss_comment_ = true;
+    } else if (in_string_ == 0 && ss_comment_ && c == '*' && at(pos_ + 1) == '/') {
+      ss_comment_ = false;
+    }
+    if (c == in_string_) {
+      in_string_ = 0;
+    } else if (!ml_comment_ && in_string_ == 0 && (c == '\'' || c == '"' || c == '`')) {
+      in_string_ = c;
+    }
+    if (!ml_comment_) {
+      if (need_space_ && !IsSpace(c)) Append(' ');
+      need_space_ = false;
+      Append(c);
+    }
+  }
+  return false;
+}
+
+std::optional<ScriptStatement> ScriptReader::Next(ScriptModes modes) {
+  std::optional<ScriptStatement> out;
+  for (;;) {
+    if (in_line_) {
+      if (ReadInLine(modes, out)) return out;
+      in_line_ = false;
+      // The line break stays part of a statement, except after a `delimiter …` text that a
+      // statement swallowed (the client's own rule for "…;DELIMITER x" lines).
+      if (!buffer_.empty()) {
+        std::string_view segment = std::string_view(buffer_).substr(line_segment_);
+        if (!StartsWithWord(segment, "delimiter") || in_string_ != 0 || ml_comment_) {
+          buffer_.push_back('\n');
+        }
+      }
+    }
+    if (offset_ >= script_.size()) {
+      if (Finish(out, false)) return out;
+      return std::nullopt;
+    }
+    std::size_t end = script_.find('\n', offset_);
+    if (end == std::string_view::npos) end = script_.size();
+    current_ = script_.substr(offset_, end - offset_);
+    offset_ = end + 1;
+    ++line_;
+    pos_ = 0;
+    need_space_ = false;
+    ss_comment_ = false;
+    line_segment_ = buffer_.size();
+    if (buffer_.empty() && !ml_comment_ && in_string_ == 0 && ClientCommand(current_, out)) {
+      if (out) return out;
+      continue;
+    }
+    in_line_ = true;
+  }
+}
+
+}  // namespace pellory::sql_text

@@ -111,22 +111,23 @@ TEST_F(Import, RefusedBeforeAnythingRuns) {
             "0");
 }
 
+// Each test sleeps for its own time: tests running beside it look for their statement by text.
 TEST_F(Import, CancelStopsTheRunningStatementAndKeepsWhatRan) {
   db_.Run("CREATE TABLE before_cancel (id INT)");
   std::stop_source source;
-  auto stopper = StopWhenRunning(source, "SELECT SLEEP(30)");
+  auto stopper = StopWhenRunning(source, "SELECT SLEEP(31)");
   auto result = Run(
-      "INSERT INTO before_cancel VALUES (1); SELECT SLEEP(30); CREATE TABLE after_cancel (id INT)",
+      "INSERT INTO before_cancel VALUES (1); SELECT SLEEP(31); CREATE TABLE after_cancel (id INT)",
       source.get_token());
   ASSERT_TRUE(result.ok()) << result.error().message;
   EXPECT_TRUE(result->cancelled);
   EXPECT_EQ(result->statementsExecuted, 1);
   EXPECT_EQ(Count("before_cancel"), "1") << "what ran before the stop is committed";
   // The server clears a killed statement's text just after it answers; give it a moment.
-  for (int i = 0; i < 100 && RunningCount("SELECT SLEEP(30)") != "0"; ++i) {
+  for (int i = 0; i < 100 && RunningCount("SELECT SLEEP(31)") != "0"; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  EXPECT_EQ(RunningCount("SELECT SLEEP(30)"), "0");
+  EXPECT_EQ(RunningCount("SELECT SLEEP(31)"), "0");
   EXPECT_EQ(Scalar(db_.admin(),
                    "SELECT COUNT(*) FROM information_schema.TABLES WHERE "
                    "TABLE_NAME = 'after_cancel'"),
@@ -149,10 +150,10 @@ TEST_F(Import, CancelByIdStopsTheImport) {
   EXPECT_FALSE(service.CancelDatabaseImport("job"));
   auto running = std::async(std::launch::async, [&] {
     return service.ImportDatabaseSQL(
-        CallContext{}, config_.id, "CREATE TABLE c (id INT); DO 1; SELECT SLEEP(30)", "job", false);
+        CallContext{}, config_.id, "CREATE TABLE c (id INT); DO 1; SELECT SLEEP(32)", "job", false);
   });
   started.get_future().wait();
-  for (int i = 0; i < 600 && RunningCount("SELECT SLEEP(30)") != "1"; ++i) {
+  for (int i = 0; i < 600 && RunningCount("SELECT SLEEP(32)") != "1"; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(service.CancelDatabaseImport("job"));

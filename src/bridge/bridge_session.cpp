@@ -112,15 +112,36 @@ void BridgeSession::HandleCancel(const Json& message) {
     Reply(nullptr, CallOutcome::Fail(kTypeError, "missing argument 'call-id'"));
     return;
   }
-  std::lock_guard lock(mutex_);
-  if (auto it = pending_.find(id_it->get<std::string>()); it != pending_.end()) {
-    it->second.request_stop();
+  std::vector<std::stop_source> stopping;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = pending_.find(id_it->get<std::string>()); it != pending_.end()) {
+      stopping.push_back(it->second);
+    }
   }
+  if (!stopping.empty()) StopElsewhere(std::move(stopping));
 }
 
 void BridgeSession::CancelAll() {
-  std::lock_guard lock(mutex_);
-  for (auto& [id, source] : pending_) source.request_stop();
+  std::vector<std::stop_source> stopping;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, source] : pending_) stopping.push_back(source);
+  }
+  if (!stopping.empty()) StopElsewhere(std::move(stopping));
+}
+
+void BridgeSession::StopElsewhere(std::vector<std::stop_source> sources) {
+  // Stop callbacks run inside request_stop, and one may wait on the network (KILL QUERY to a
+  // server that does not answer): the page's socket thread must not be the one that waits.
+  auto stop_all = [sources]() mutable {
+    for (auto& source : sources) source.request_stop();
+  };
+  try {
+    tasks_.Spawn([stop_all](std::stop_token) mutable { stop_all(); });
+  } catch (const std::exception&) {
+    stop_all();  // no thread to spare: stopping late is worse than stopping here
+  }
 }
 
 }  // namespace pellory

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "bridge/method_table.h"
 #include "bridge/task_group.h"
@@ -31,6 +32,8 @@ class BridgeSession : public std::enable_shared_from_this<BridgeSession> {
 
  private:
   void Reply(const Json& id, const CallOutcome& outcome) { send_(ResultMessage(id, outcome)); }
+  // Requests stop on another thread and returns at once.
+  void StopElsewhere(std::vector<std::stop_source> sources);
 
   const MethodTable& table_;
   TaskGroup& tasks_;

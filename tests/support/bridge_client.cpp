@@ -136,10 +136,14 @@ void BridgeClient::Send(const Json& message) {
 }
 
 std::optional<Json> BridgeClient::Receive(std::chrono::milliseconds timeout) {
+  // The stream's time limit holds for asynchronous reads only (it closes the socket when it ends).
   beast::get_lowest_layer(impl_->ws).expires_after(timeout);
   beast::error_code ec;
   impl_->buffer.consume(impl_->buffer.size());
-  impl_->ws.read(impl_->buffer, ec);
+  impl_->ws.async_read(impl_->buffer,
+                       [&ec](beast::error_code read_ec, std::size_t) { ec = read_ec; });
+  impl_->io.restart();
+  impl_->io.run();
   beast::get_lowest_layer(impl_->ws).expires_never();
   if (ec) return std::nullopt;
   auto parsed = ParseByteJson(beast::buffers_to_string(impl_->buffer.data()));

@@ -150,11 +150,20 @@ bool PrivateMariadb::WaitReady() {
 
 void PrivateMariadb::Stop() {
   if (pid_ <= 0) return;
+  ::kill(pid_, SIGCONT);
   ::kill(pid_, SIGTERM);
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
+}
+
+void PrivateMariadb::Freeze() const {
+  if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void PrivateMariadb::Thaw() const {
+  if (pid_ > 0) ::kill(pid_, SIGCONT);
 }
 
 bool PrivateMariadb::Restart() {

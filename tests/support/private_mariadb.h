@@ -30,6 +30,10 @@ class PrivateMariadb {
   // Stops the server (SIGTERM, waits for it to end) and starts it again on the same port and
   // data; true when it answers again.
   bool Restart();
+  // SIGSTOP: the port still accepts connections, nothing answers. Thaw (SIGCONT) undoes it;
+  // stopping the server thaws it first.
+  void Freeze() const;
+  void Thaw() const;
   // Runs SQL as root over the private socket; true on success.
   bool RootSql(const std::string& sql) const;
 

@@ -1,11 +1,13 @@
 // SQL dump export beside mariadb-dump (one INSERT per row on both sides). Run under
 // tools/test-servers.sh:  pellory_bench_dump [export rows = 1000000]
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -37,6 +39,11 @@ void MakeTable(mysql::Connection& c, const std::string& name, long rows) {
                          name, rows));
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,27 +63,35 @@ int main(int argc, char** argv) {
   const std::string client_args =
       fmt::format("-h {} -P {} -u {}", admin.host, admin.port, admin.user);
 
-  // Export: both write one INSERT per row of the same table to a file.
+  // Export: both write one INSERT per row of the same table to a file. Each side runs three
+  // times, in turns, so that neither gets the quieter server (InnoDB still writes out the rows
+  // just loaded); the medians are compared.
   fs::path ours_file = folder / "ours.sql";
-  double ours = Seconds([&] {
-    auto r = service.ExportDatabaseToFile(CallContext{}, config.id, ours_file.string(), {"mixed"},
-                                          "bench");
-    if (!r.error.empty()) {
-      fmt::print(stderr, "export: {}\n", r.error);
-      std::exit(1);
-    }
-  });
+  fs::path theirs_file = folder / "theirs.sql";
   std::string dump_cli =
       fmt::format("mariadb-dump {} --skip-extended-insert --single-transaction {} mixed > {}",
-                  client_args, db, (folder / "theirs.sql").string());
-  double theirs = Seconds([&] {
-    if (std::system(dump_cli.c_str()) != 0) std::exit(1);
-  });
+                  client_args, db, theirs_file.string());
+  std::vector<double> ours_runs, theirs_runs;
+  for (int round = 0; round < 3; ++round) {
+    ours_runs.push_back(Seconds([&] {
+      auto r = service.ExportDatabaseToFile(CallContext{}, config.id, ours_file.string(), {"mixed"},
+                                            "bench");
+      if (!r.error.empty()) {
+        fmt::print(stderr, "export: {}\n", r.error);
+        std::exit(1);
+      }
+    }));
+    theirs_runs.push_back(Seconds([&] {
+      if (std::system(dump_cli.c_str()) != 0) std::exit(1);
+    }));
+  }
+  const double ours = Median(ours_runs);
+  const double theirs = Median(theirs_runs);
   fmt::print(
       "dump export, {} rows: {:.2f} s ({} MB); mariadb-dump --skip-extended-insert: "
       "{:.2f} s ({} MB); ratio {:.2f}\n",
-      export_rows, ours, fs::file_size(ours_file) >> 20, theirs,
-      fs::file_size(folder / "theirs.sql") >> 20, ours / theirs);
+      export_rows, ours, fs::file_size(ours_file) >> 20, theirs, fs::file_size(theirs_file) >> 20,
+      ours / theirs);
 
   service.Disconnect(config.id);
   MustRun(c, "DROP DATABASE " + db);

@@ -1,7 +1,7 @@
 #pragma once
 // One logged-in MySQL connection with the settings every session uses: utf8mb4, one statement
-// per request, no LOCAL INFILE, date-times in UTC, a time limit on log-in and on a peer that goes
-// silent, READ ONLY transactions for read-only sessions.
+// per request, no LOCAL INFILE, the server's time zone, a time limit on log-in and on a peer that
+// goes silent, READ ONLY transactions for read-only sessions.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +28,8 @@ class Connection {
   static Result<std::unique_ptr<Connection>> Open(const ConnectionParams& params);
 
   unsigned long thread_id() const { return mysql_thread_id(handle_.get()); }
+  // The library's handle, for the prepared-statement API that the dump reads its rows with.
+  MYSQL* native_handle() const { return handle_.get(); }
 
   Status Ping();
 

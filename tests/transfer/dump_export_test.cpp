@@ -1,6 +1,7 @@
 // The SQL dump to a file and as text: the script byte for byte, events, failures, cancellation.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -61,6 +62,80 @@ TEST_F(DumpExport, TableBlockByteForByte) {
   auto blank = service_.ExportDatabaseTableSQL(CallContext{}, config_.id, "  ");
   ASSERT_TRUE(blank.ok());
   EXPECT_EQ(*blank, "");
+}
+
+// Rows of most column kinds are read in the server's binary form; a TIME column sends a table
+// back to the text form. Both must write the same literals, and the binary form keeps a FLOAT's
+// exact value, which its six-digit text loses.
+TEST_F(DumpExport, BinaryAndTextRowsWriteTheSameLiterals) {
+  db_.Run("SET SESSION sql_mode = ''");
+  db_.Run(
+      "CREATE TABLE kinds (id INT PRIMARY KEY, ti TINYINT, us SMALLINT UNSIGNED, bi BIGINT, "
+      "ubi BIGINT UNSIGNED, y YEAR, fl FLOAT, db DOUBLE, de DECIMAL(20,6), d DATE, dt DATETIME(6), "
+      "ts TIMESTAMP(3) NULL, bt BIT(10), en ENUM('a','it''s'), st SET('x','y'), js JSON, "
+      "geo GEOMETRY, ch CHAR(3), vc VARCHAR(300), bl BLOB, lb LONGBLOB)");
+  db_.Run(
+      "INSERT INTO kinds VALUES "
+      "(1, -128, 65535, -9223372036854775808, 18446744073709551615, 2155, 3.14159, 0.1, "
+      "-12345678901234.123456, '2024-02-29', '2024-01-02 03:04:05.120000', '2024-06-01 "
+      "12:00:00.5', "
+      "b'1010101010', 'it''s', 'x,y', '{\"k\": [1, null]}', ST_GeomFromText('POINT(1 2)'), 'abc', "
+      "REPEAT('long ', 60), X'00270A0D1A5C22FF', REPEAT(X'5C00', 40000)),"
+      "(2, 0, 0, 0, 0, 0, 1e30, 1.5e300, 0, '0000-00-00', '0000-00-00 00:00:00', NULL, b'0', 'a', "
+      "'', "
+      "'[]', NULL, '', '', X'', X''),"
+      "(3, NULL, NULL, NULL, NULL, NULL, -2.5e-10, -0.000123, NULL, '1000-01-01', "
+      "'0001-01-01 00:00:00', '1970-01-01 00:00:01', NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+      "NULL, "
+      "NULL)");
+  auto values = [&](const std::string& table) {
+    auto block = service_.ExportDatabaseTableSQL(CallContext{}, config_.id, table);
+    EXPECT_TRUE(block.ok()) << block.error().message;
+    std::string rows;
+    std::istringstream lines(block.ok() ? *block : "");
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("INSERT INTO ")) rows += line.substr(line.find(") VALUES (")) + "\n";
+    }
+    return rows;
+  };
+  const std::string binary = values("kinds");
+  db_.Run("CREATE TABLE kinds_text SELECT * FROM kinds");
+  db_.Run("ALTER TABLE kinds_text ADD COLUMN zz TIME NULL FIRST");
+  std::string text = values("kinds_text");
+  for (std::size_t at; (at = text.find("VALUES (NULL, ")) != std::string::npos;) {
+    text.replace(at, 14, "VALUES (");
+  }
+  EXPECT_EQ(std::count(binary.begin(), binary.end(), '\n'), 3);
+  EXPECT_EQ(binary, text);
+  EXPECT_NE(binary.find("VALUES (1, -128, 65535, -9223372036854775808, 18446744073709551615, 2155, "
+                        "3.14159, 0.1, '-12345678901234.123456', '2024-02-29 00:00:00', "
+                        "'2024-01-02 03:04:05.12', '2024-06-01 12:00:00.5', "),
+            std::string::npos)
+      << binary;
+  EXPECT_NE(binary.find("VALUES (2, 0, 0, 0, 0, 0000, 1e+30, 1.5e+300, '0.000000', "
+                        "'0000-00-00 00:00:00', '0000-00-00 00:00:00', NULL, "),
+            std::string::npos)
+      << binary;
+
+  db_.Run("CREATE TABLE thirds (id INT PRIMARY KEY, f FLOAT)");
+  db_.Run("INSERT INTO thirds SELECT seq, seq / 3 FROM seq_1_to_50");
+  auto block = service_.ExportDatabaseTableSQL(CallContext{}, config_.id, "thirds");
+  ASSERT_TRUE(block.ok());
+  EXPECT_NE(block->find("VALUES (1, 0.33333334);"), std::string::npos) << *block;
+  db_.Run("CREATE TABLE thirds_copy LIKE thirds");
+  std::string reload = *block;
+  for (std::size_t at; (at = reload.find("`thirds`")) != std::string::npos;) {
+    reload.replace(at, 8, "`thirds_copy`");
+  }
+  std::istringstream lines(reload);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("INSERT INTO ")) db_.Run(line);
+  }
+  EXPECT_EQ(Scalar(db_.admin(),
+                   "SELECT COUNT(*) FROM thirds a JOIN thirds_copy b ON a.id = b.id "
+                   "AND a.f = b.f"),
+            "50")
+      << "each FLOAT reloads to the same value";
 }
 
 TEST_F(DumpExport, WholeScriptToFileWithEvents) {

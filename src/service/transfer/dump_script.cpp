@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "mysql/cancel.h"
+#include "service/transfer/dump_rows.h"
 #include "util/clock_text.h"
 #include "util/trim.h"
 #include "values/raw_value.h"
@@ -66,25 +67,30 @@ Result<std::set<std::string>> ReadGeneratedColumns(mysql::Connection& connection
   return generated;
 }
 
-TableBlockOutcome StreamRows(std::stop_token stop, mysql::Lease& lease, const std::string& table,
-                             const std::set<std::string>& generated, const WriteText& write,
-                             const TableProgress& progress) {
+// The rows of the text protocol, as the binary reader offers them.
+class TextRows {
+ public:
+  explicit TextRows(mysql::ResultStream& stream) : stream_(stream) {}
+  const std::vector<mysql::ColumnInfo>& columns() const { return stream_.columns(); }
+  Result<bool> Next() { return stream_.Next(); }
+  Status AppendLiteral(std::string& out, std::size_t index) const {
+    return AppendDumpValueLiteral(out, stream_.columns()[index], stream_.value(index));
+  }
+
+ private:
+  mysql::ResultStream& stream_;
+};
+
+// One INSERT per row of `rows`; `abandon` ends the statement when the loop stops early.
+template <typename Rows, typename Abandon>
+TableBlockOutcome WriteInserts(std::stop_token stop, Rows& rows, const std::string& table,
+                               const std::set<std::string>& generated, const WriteText& write,
+                               const TableProgress& progress, Abandon&& abandon) {
   TableBlockOutcome outcome;
-  auto stream = lease->Query("SELECT * FROM " + QuoteIdentifier(table));
-  if (stop.stop_requested()) {
-    if (stream.ok()) mysql::AbandonStatement(lease, *stream);  // never read the rest
-    outcome.status = mysql::CancelledError();
-    return outcome;
-  }
-  if (!stream.ok()) {
-    outcome.status =
-        Error{fmt::format("failed to export table {}: {}", table, stream.error().message)};
-    return outcome;
-  }
   std::vector<std::size_t> exported;
   std::vector<std::string> names;
-  for (std::size_t i = 0; i < stream->columns().size(); ++i) {
-    const std::string& name = stream->columns()[i].name;
+  for (std::size_t i = 0; i < rows.columns().size(); ++i) {
+    const std::string& name = rows.columns()[i].name;
     if (generated.contains(name)) continue;
     exported.push_back(i);
     names.push_back(QuoteIdentifier(name));
@@ -95,11 +101,11 @@ TableBlockOutcome StreamRows(std::stop_token stop, mysql::Lease& lease, const st
   std::string line;
   for (;;) {
     if (stop.stop_requested()) {
-      mysql::AbandonStatement(lease, *stream);
+      abandon();
       outcome.status = mysql::CancelledError();
       return outcome;
     }
-    auto next = stream->Next();
+    auto next = rows.Next();
     if (!next.ok()) {
       outcome.status = next.error();
       return outcome;
@@ -107,11 +113,10 @@ TableBlockOutcome StreamRows(std::stop_token stop, mysql::Lease& lease, const st
     if (!*next) break;
     line = prefix;
     for (std::size_t k = 0; k < exported.size(); ++k) {
-      std::size_t i = exported[k];
       if (k > 0) line += ", ";
-      Status literal = AppendDumpValueLiteral(line, stream->columns()[i], stream->value(i));
+      Status literal = rows.AppendLiteral(line, exported[k]);
       if (!literal.ok()) {
-        mysql::AbandonStatement(lease, *stream);
+        abandon();
         outcome.status =
             Error{fmt::format("failed to scan table {}: {}", table, literal.error().message)};
         return outcome;
@@ -119,7 +124,7 @@ TableBlockOutcome StreamRows(std::stop_token stop, mysql::Lease& lease, const st
     }
     line += ");\n";
     if (Status written = write(line); !written.ok()) {
-      mysql::AbandonStatement(lease, *stream);
+      abandon();
       outcome.status = written;
       return outcome;
     }
@@ -131,6 +136,41 @@ TableBlockOutcome StreamRows(std::stop_token stop, mysql::Lease& lease, const st
     }
   }
   return outcome;
+}
+
+TableBlockOutcome StreamRows(std::stop_token stop, mysql::Lease& lease, const std::string& table,
+                             const std::set<std::string>& generated, const WriteText& write,
+                             const TableProgress& progress) {
+  const std::string select = "SELECT * FROM " + QuoteIdentifier(table);
+  auto failed = [&](const Error& error) {
+    return TableBlockOutcome{
+        0, Error{fmt::format("failed to export table {}: {}", table, error.message)}};
+  };
+  auto binary = BinaryRows::Prepare(*lease, select);
+  if (stop.stop_requested()) return {0, mysql::CancelledError()};
+  if (!binary.ok()) return failed(binary.error());
+  if (*binary) {
+    std::unique_ptr<BinaryRows> rows = std::move(*binary);
+    Status executed = rows->Execute();
+    if (stop.stop_requested()) return {0, mysql::CancelledError()};
+    if (!executed.ok()) return failed(executed.error());
+    return WriteInserts(stop, *rows, table, generated, write, progress, [&] {
+      // Kill first, so that closing the statement does not read the rest of the rows.
+      (void)lease.pool().KillQuery(lease->thread_id());
+      rows.reset();
+      lease.Discard();
+    });
+  }
+
+  auto stream = lease->Query(select);
+  if (stop.stop_requested()) {
+    if (stream.ok()) mysql::AbandonStatement(lease, *stream);  // never read the rest
+    return {0, mysql::CancelledError()};
+  }
+  if (!stream.ok()) return failed(stream.error());
+  TextRows rows(*stream);
+  return WriteInserts(stop, rows, table, generated, write, progress,
+                      [&] { mysql::AbandonStatement(lease, *stream); });
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ export interface Backend {
   /** What the process wrote so far (the tail of it). */
   output(): string;
   stop(): Promise<void>;
+  /** Ends the process with SIGKILL, as a crash would: nothing of it runs after the signal. */
+  kill(): Promise<void>;
 }
 
 /** What tools/test-servers.sh tells about its throw-away MariaDB and sshd. */
@@ -123,7 +125,11 @@ export async function startBackend(bin: string, options: StartOptions = {}): Pro
       });
     });
     const port = Number(URL_LINE.exec(url)?.[1]);
-    return { url, origin: `http://127.0.0.1:${port}`, port, dataDir, output: () => output, stop };
+    const kill = async () => {
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+      await waitForExit(child, 10_000);
+    };
+    return { url, origin: `http://127.0.0.1:${port}`, port, dataDir, output: () => output, stop, kill };
   } catch (error) {
     await stop();
     throw new Error(`${bin} did not start: ${(error as Error).message}\n--- output ---\n${output}`);

@@ -86,6 +86,15 @@ export function GeneralTab({ draft, onChange }: DraftTabProps) {
           onChange={(event) => onChange({ uiScale: event.target.value })}
         />
       </FieldRow>
+      <FieldRow label={t('settings.general.reopenProjects')} hint={t('settings.general.reopenProjectsHint')} htmlFor="sd-reopen-projects">
+        <input
+          id="sd-reopen-projects"
+          data-testid="settings-reopen-projects"
+          type="checkbox"
+          checked={draft.reopenProjectsOnStart}
+          onChange={(event) => onChange({ reopenProjectsOnStart: event.target.checked })}
+        />
+      </FieldRow>
       <FieldRow label={t('settings.general.downloadUpdates')}>
         <button type="button" className="sd-button" data-testid="settings-open-download-page" onClick={() => void openDownloadPage()}>
           {t('settings.general.openDownloadPage')}

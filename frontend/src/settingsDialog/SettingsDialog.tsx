@@ -39,6 +39,7 @@ function useStoredFields(): StoredFields {
     gridRenderMode: s((state) => state.gridRenderMode),
     columnWidthDensity: s((state) => state.columnWidthDensity),
     columnWidthMode: s((state) => state.columnWidthMode),
+    reopenProjectsOnStart: s((state) => state.reopenProjectsOnStart),
   };
 }
 

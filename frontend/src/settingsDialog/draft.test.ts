@@ -34,6 +34,7 @@ describe('normalising the draft on apply', () => {
     ['a clamped number', { pageSize: '99999' }, true],
     ['the palette', { themePalette: 'zinc' }, true],
     ['the width layout', { columnWidthMode: 'content' }, true],
+    ['reopening the last session', { reopenProjectsOnStart: false }, true],
   ] as const)('apply is enabled for %s: %s', (_name, patch, expected) => {
     expect(draftDiffers(draftWith(patch as Partial<SettingsDraft>), stored)).toBe(expected);
   });
@@ -58,6 +59,7 @@ function recordingSetters(failLocale = false) {
     setGridRenderMode: setter('setGridRenderMode'),
     setColumnWidthDensity: setter('setColumnWidthDensity'),
     setColumnWidthMode: setter('setColumnWidthMode'),
+    setReopenProjectsOnStart: setter('setReopenProjectsOnStart'),
   } as SettingsSetters;
   return { calls, setters };
 }
@@ -65,7 +67,11 @@ function recordingSetters(failLocale = false) {
 describe('applying the draft', () => {
   it('switches the language first, then calls every setter in order and writes the numbers back', async () => {
     const { calls, setters } = recordingSetters();
-    const next = await applyDraft(draftWith({ locale: 'zh-CN', pageSize: '50000', uiScale: '3', gridRenderMode: 'dom' }), stored, setters);
+    const next = await applyDraft(
+      draftWith({ locale: 'zh-CN', pageSize: '50000', uiScale: '3', gridRenderMode: 'dom', reopenProjectsOnStart: false }),
+      stored,
+      setters,
+    );
     expect(calls).toStrictEqual([
       ['setLocale', 'zh-CN'],
       ['setDefaultDisplayLimit', 10000],
@@ -79,6 +85,7 @@ describe('applying the draft', () => {
       ['setGridRenderMode', 'dom'],
       ['setColumnWidthDensity', stored.columnWidthDensity],
       ['setColumnWidthMode', stored.columnWidthMode],
+      ['setReopenProjectsOnStart', false],
     ]);
     expect([next.pageSize, next.uiScale, next.editorFontSize]).toStrictEqual(['10000', '1.5', '14']);
   });

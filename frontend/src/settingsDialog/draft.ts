@@ -20,6 +20,7 @@ export interface SettingsDraft {
   gridRenderMode: GridRenderMode;
   columnWidthDensity: ColumnWidthDensity;
   columnWidthMode: ColumnWidthMode;
+  reopenProjectsOnStart: boolean;
 }
 
 export const PAGE_SIZE_MIN = 1;
@@ -46,6 +47,7 @@ export function draftFromSettings(stored: StoredFields): SettingsDraft {
     gridRenderMode: stored.gridRenderMode,
     columnWidthDensity: stored.columnWidthDensity,
     columnWidthMode: stored.columnWidthMode,
+    reopenProjectsOnStart: stored.reopenProjectsOnStart,
   };
 }
 
@@ -89,6 +91,7 @@ export function normalizeDraft(draft: SettingsDraft, stored: StoredFields): Stor
     gridRenderMode: draft.gridRenderMode,
     columnWidthDensity: draft.columnWidthDensity,
     columnWidthMode: draft.columnWidthMode,
+    reopenProjectsOnStart: draft.reopenProjectsOnStart,
   };
 }
 
@@ -114,6 +117,7 @@ export type SettingsSetters = Pick<
   | 'setGridRenderMode'
   | 'setColumnWidthDensity'
   | 'setColumnWidthMode'
+  | 'setReopenProjectsOnStart'
 >;
 
 /**
@@ -134,5 +138,6 @@ export async function applyDraft(draft: SettingsDraft, stored: StoredFields, set
   setters.setGridRenderMode(next.gridRenderMode);
   setters.setColumnWidthDensity(next.columnWidthDensity);
   setters.setColumnWidthMode(next.columnWidthMode);
+  setters.setReopenProjectsOnStart(next.reopenProjectsOnStart);
   return { ...draft, pageSize: String(next.defaultDisplayLimit), editorFontSize: String(next.editorFontSize), uiScale: String(next.uiScale) };
 }

@@ -17,6 +17,9 @@ import { fitSideWidth, useWindowWidth } from './workspace/paneLimits.ts';
 import { pxValue, Splitter } from './workspace/Splitter.tsx';
 import { WelcomeScreen } from './workspace/WelcomeScreen.tsx';
 import { Workspace } from './workspace/Workspace.tsx';
+import { UnconnectedProject } from './workspace/UnconnectedProject.tsx';
+import { reopenLastSession } from './workspace/drafts/openProjects.ts';
+import { installDraftFlushTriggers } from './workspace/drafts/workspaceDrafts.ts';
 import './workspace/workspace.css';
 
 const PANE_MIN = 180;
@@ -31,7 +34,11 @@ function useStartOnce() {
   useEffect(() => {
     if (started) return;
     started = true;
-    void useRootStore.getState().loadConnections();
+    void useRootStore
+      .getState()
+      .loadConnections()
+      .then(() => reopenLastSession());
+    installDraftFlushTriggers();
     installModalFocusTrap();
   }, []);
 }
@@ -70,6 +77,7 @@ export function App() {
   const setSidebarSizes = useRootStore((state) => state.setSidebarSizes);
   const connectionsLoaded = useRootStore((state) => state.connectionsLoaded);
   const activeProject = useRootStore((state) => state.projects.find((project) => project.id === state.activeProjectId) ?? null);
+  const activeUnconnected = useRootStore((state) => state.activeProjectId !== null && state.unconnected.has(state.activeProjectId));
   const windowWidth = useWindowWidth();
   const paneWidth = fitSideWidth(pxValue(sidebarSizes[0], PANE_DEFAULT), PANE_MIN, PANE_MAX, windowWidth, MAIN_MIN);
   const mainStyle = activeProject?.color ? ({ '--connection-color': activeProject.color } as CSSProperties) : undefined;
@@ -92,7 +100,13 @@ export function App() {
       )}
       <main className="main-pane" style={mainStyle}>
         <TopStrip hasProject={activeProject !== null} />
-        {activeProject ? <Workspace key={activeProject.id} project={activeProject} /> : <WelcomeScreen />}
+        {activeProject === null ? (
+          <WelcomeScreen />
+        ) : activeUnconnected ? (
+          <UnconnectedProject key={activeProject.id} project={activeProject} />
+        ) : (
+          <Workspace key={activeProject.id} project={activeProject} />
+        )}
       </main>
       <ConnectionDialog />
       <SettingsDialogHost />

@@ -13,6 +13,7 @@ import { resolveEditorTheme } from '../../shell/theme/editorThemes.ts';
 import { registerLiveEditorText, saveScriptTab } from '../../shell/workspace/scriptHooks.ts';
 import type { WorkspaceTab } from '../../shell/workspace/workspaceTab.ts';
 import { workspaceTabsStores } from '../../shell/workspace/workspaceTabsStore.ts';
+import { noteEditorView } from '../../shell/workspace/drafts/workspaceDrafts.ts';
 import { showToast } from '../../ui/toast.ts';
 import { executeQueryForTab } from '../run/executeQuery.ts';
 import { statementToRun } from '../statements/index.ts';
@@ -158,6 +159,8 @@ export function SqlEditor({ projectId, tab, dbName }: SqlEditorProps) {
       keymaps?.standard ?? [],
       sizing,
       EditorView.updateListener.of((update) => {
+        // The draft keeps the caret too; the note only arms a timer, so typing stays cheap.
+        if (update.selectionSet && shownRef.current) noteEditorView(projectId);
         if (!update.docChanged) return;
         if (composingRef.current || update.view.composing) {
           pendingRef.current = true;
@@ -248,7 +251,16 @@ export function SqlEditor({ projectId, tab, dbName }: SqlEditorProps) {
       },
       focus: () => view.focus(),
     });
-    const unregisterText = registerLiveEditorText(projectId, () => ({ tabId: shownRef.current, text: view.state.doc.toString() }));
+    const unregisterText = registerLiveEditorText(projectId, () => ({
+      tabId: shownRef.current,
+      text: view.state.doc.toString(),
+      selection: view.state.selection.toJSON(),
+      scrollTop: view.scrollDOM.scrollTop,
+    }));
+    const onScroll = () => {
+      if (shownRef.current) noteEditorView(projectId);
+    };
+    view.scrollDOM.addEventListener('scroll', onScroll, { passive: true });
     const unsubscribeSlots = onEditorExtensionsChange(() => {
       cacheRef.current = new Map([[shownRef.current, view.state]]);
       view.dispatch({ effects: compartments.slots.reconfigure(editorExtensions(context)) });
@@ -258,6 +270,7 @@ export function SqlEditor({ projectId, tab, dbName }: SqlEditorProps) {
       reconfigureAll(view);
     });
     return () => {
+      view.scrollDOM.removeEventListener('scroll', onScroll);
       unsubscribeSlots();
       unsubscribeCommands();
       unregisterText();

@@ -31,6 +31,7 @@ describe('defaults', () => {
       gridRenderMode: 'canvas',
       columnWidthDensity: 'standard',
       columnWidthMode: 'fill',
+      reopenProjectsOnStart: true,
       shortcuts: undefined,
     });
     expect(defaults.shortcuts).toMatchObject({ executeSql: 'Mod+Enter', addNextOccurrence: 'Alt+J / Mod+G', newConsole: 'Mod+T' });
@@ -106,6 +107,8 @@ describe('normalizeSettings', () => {
     ['columnWidthDensity', 'tight', 'standard'],
     ['columnWidthMode', 'content', 'content'],
     ['columnWidthMode', 'auto', 'fill'],
+    ['reopenProjectsOnStart', false, false],
+    ['reopenProjectsOnStart', 'no', true],
   ];
 
   it.each(cases)('%s: %j is stored as %j', (key, stored, expected) => {

@@ -25,6 +25,8 @@ export interface SettingsRecord {
   gridRenderMode: GridRenderMode;
   columnWidthDensity: ColumnWidthDensity;
   columnWidthMode: ColumnWidthMode;
+  /** The databases open when the app last ran open again at start (each connecting when shown). */
+  reopenProjectsOnStart: boolean;
   shortcuts: ShortcutMap;
 }
 
@@ -41,6 +43,7 @@ export const SETTINGS_KEYS = [
   'gridRenderMode',
   'columnWidthDensity',
   'columnWidthMode',
+  'reopenProjectsOnStart',
   'shortcuts',
 ] as const satisfies readonly (keyof SettingsRecord)[];
 
@@ -70,6 +73,7 @@ export function defaultSettings(locale: Language = DETECTED_LOCALE): SettingsRec
     gridRenderMode: 'canvas',
     columnWidthDensity: 'standard',
     columnWidthMode: 'fill',
+    reopenProjectsOnStart: true,
     shortcuts: defaultShortcuts(),
   };
 }
@@ -141,6 +145,7 @@ export function normalizeSettings(input: unknown, detected: Language = DETECTED_
     gridRenderMode: raw.gridRenderMode === 'dom' ? 'dom' : 'canvas',
     columnWidthDensity: raw.columnWidthDensity === 'compact' || raw.columnWidthDensity === 'comfortable' ? raw.columnWidthDensity : 'standard',
     columnWidthMode: raw.columnWidthMode === 'content' ? 'content' : 'fill',
+    reopenProjectsOnStart: raw.reopenProjectsOnStart !== false,
     shortcuts: normalizeShortcuts(raw.shortcuts),
   };
 }

@@ -46,6 +46,7 @@ export interface SettingsState extends SettingsRecord {
   setGridRenderMode(mode: GridRenderMode): void;
   setColumnWidthDensity(density: ColumnWidthDensity): void;
   setColumnWidthMode(mode: ColumnWidthMode): void;
+  setReopenProjectsOnStart(reopen: boolean): void;
   setShortcut(actionId: ShortcutActionId, text: string): void;
   resetShortcut(actionId: ShortcutActionId): void;
 }
@@ -185,6 +186,7 @@ export function createSettingsStore(deps: SettingsStoreDeps = defaultDeps): Sett
       setGridRenderMode: (gridRenderMode) => void update({ gridRenderMode }),
       setColumnWidthDensity: (columnWidthDensity) => void update({ columnWidthDensity }),
       setColumnWidthMode: (columnWidthMode) => void update({ columnWidthMode }),
+      setReopenProjectsOnStart: (reopenProjectsOnStart) => void update({ reopenProjectsOnStart }),
       setShortcut(actionId, text) {
         if (!isShortcutActionId(actionId)) return;
         update({ shortcuts: { ...get().shortcuts, [actionId]: typeof text === 'string' ? text.trim() : '' } });

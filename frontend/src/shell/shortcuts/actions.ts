@@ -24,6 +24,7 @@ export const SHORTCUT_ACTIONS = [
   { id: 'viewRowDetails', labelKey: 'settings.shortcuts.viewRowDetails', scope: 'grid', defaultShortcut: 'Tab' },
   { id: 'closeTab', labelKey: 'settings.shortcuts.closeTab', scope: 'global', defaultShortcut: 'Mod+W' },
   { id: 'newConsole', labelKey: 'settings.shortcuts.newConsole', scope: 'global', defaultShortcut: 'Mod+T' },
+  { id: 'reopenClosedTab', labelKey: 'settings.shortcuts.reopenClosedTab', scope: 'global', defaultShortcut: 'Mod+Shift+T' },
 ] as const satisfies readonly { id: string; labelKey: string; scope: ShortcutScope; defaultShortcut: string }[];
 
 export type ShortcutAction = (typeof SHORTCUT_ACTIONS)[number];

@@ -1,5 +1,7 @@
 import { useTranslation } from 'react-i18next';
-import { DatabaseIcon, ScriptIcon, SearchIcon, TableIcon } from './icons.tsx';
+import { recentlyClosedStores } from './drafts/recentlyClosed.ts';
+import { reopenClosedTab } from './drafts/workspaceDrafts.ts';
+import { DatabaseIcon, HistoryIcon, ScriptIcon, SearchIcon, TableIcon } from './icons.tsx';
 import { formatShortcut } from './preferences.ts';
 import type { Project } from './projectIdentity.ts';
 import { tablesStores } from './projectStores.ts';
@@ -9,6 +11,7 @@ export function EmptyWorkspace({ project }: { project: Project }) {
   const { t } = useTranslation();
   const selectedDb = tablesStores.use(project.id, (state) => state.selectedDb);
   const database = project.dbname || selectedDb || project.name;
+  const closedCount = recentlyClosedStores.use(project.id, (state) => state.entries.length);
   return (
     <div className="empty-workspace" data-testid="empty-workspace">
       <div className="empty-workspace-card">
@@ -26,6 +29,16 @@ export function EmptyWorkspace({ project }: { project: Project }) {
               <span>{t('workspace.emptyWorkspace.newConsoleHint')}</span>
             </span>
           </button>
+          {closedCount > 0 && (
+            <button type="button" className="empty-hint clickable" onClick={() => reopenClosedTab(project.id)} data-testid="empty-reopen-closed">
+              <HistoryIcon className="empty-hint-icon" />
+              <kbd>{formatShortcut('Mod+Shift+T')}</kbd>
+              <span className="empty-hint-text">
+                <strong>{t('workspace.emptyWorkspace.reopenTitle')}</strong>
+                <span>{t('workspace.emptyWorkspace.reopenHint', { count: closedCount })}</span>
+              </span>
+            </button>
+          )}
           <div className="empty-hint">
             <SearchIcon className="empty-hint-icon" />
             <kbd>{t('welcome.shortcutShiftShiftKeys')}</kbd>

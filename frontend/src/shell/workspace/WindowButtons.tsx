@@ -4,6 +4,20 @@ import { onHostEvent } from '../../bridge/client.ts';
 import { hostServices } from '../../ui/hostServices.ts';
 import { Tooltip } from '../../ui/Tooltip.tsx';
 import { CloseIcon, MaximiseIcon, MinimiseIcon, RestoreIcon } from './icons.tsx';
+import { flushAllWorkspaces } from './drafts/workspaceDrafts.ts';
+
+/** How long closing waits for the drafts to reach the store; a stuck store must not keep the window open. */
+const CLOSE_FLUSH_LIMIT_MS = 2000;
+
+async function closeWindowKeepingDrafts(): Promise<void> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const limit = new Promise<void>((resolve) => {
+    timer = setTimeout(resolve, CLOSE_FLUSH_LIMIT_MS);
+  });
+  await Promise.race([flushAllWorkspaces().catch((error: unknown) => console.error('Failed to save workspace drafts', error)), limit]);
+  clearTimeout(timer);
+  await hostServices.closeWindow();
+}
 
 const REFRESH_AFTER_TOGGLE_MS = 50;
 
@@ -60,7 +74,7 @@ export function WindowButtons() {
           type="button"
           className="window-button window-close"
           aria-label={t('chrome.closeWindow')}
-          onClick={() => void hostServices.closeWindow()}
+          onClick={() => void closeWindowKeepingDrafts()}
         >
           <CloseIcon />
         </button>

@@ -1,4 +1,4 @@
-import { useRef, type CSSProperties } from 'react';
+import { useEffect, useRef, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
 import { HistoryPanelHost } from '../history/HistoryPanelHost.tsx';
 import { EmptyWorkspace } from './EmptyWorkspace.tsx';
@@ -12,6 +12,9 @@ import { useWorkspaceSlots } from './workspaceSlots.ts';
 import { WorkspaceTabStrip } from './WorkspaceTabStrip.tsx';
 import { workspaceTabsStores } from './workspaceTabsStore.ts';
 import { WorkspaceToolbar } from './WorkspaceToolbar.tsx';
+import { RecentlyClosedButton } from './drafts/RecentlyClosedButton.tsx';
+import { takePendingLoad } from './drafts/workspaceDrafts.ts';
+import { requestTabLoad } from './workspaceActions.ts';
 
 const SIDEBAR_MIN = 180;
 const SIDEBAR_MAX = 420;
@@ -29,6 +32,10 @@ export function Workspace({ project }: { project: Project }) {
   const Sidebar = useWorkspaceSlots((state) => state.sidebar);
   const activeTab = tabs.find((tab) => tab.id === activeTabId) ?? null;
   const body = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (activeTab && takePendingLoad(project.id, activeTab.id)) requestTabLoad(project.id, activeTab);
+    // Only a change of the tab on screen matters.
+  }, [project.id, activeTab?.id]);
   const bodyWidth = useElementWidth(body);
   const sidebarWidth = fitSideWidth(pxValue(sizes[0], SIDEBAR_DEFAULT), SIDEBAR_MIN, SIDEBAR_MAX, bodyWidth, PANE_MIN);
 
@@ -52,7 +59,10 @@ export function Workspace({ project }: { project: Project }) {
             <EmptyWorkspace project={project} />
           ) : (
             <>
-              <WorkspaceTabStrip projectId={project.id} />
+              <div className="workspace-tabs-row">
+                <WorkspaceTabStrip projectId={project.id} />
+                <RecentlyClosedButton projectId={project.id} />
+              </div>
               <div className="workspace-content">{activeTab && <TabContent projectId={project.id} tab={activeTab} />}</div>
             </>
           )}

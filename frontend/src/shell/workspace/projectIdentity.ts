@@ -20,3 +20,9 @@ export function projectLabel(name: string | undefined, database: string): string
   if (name && database) return `${name}/${database}`;
   return database || name || '';
 }
+
+/** The project (and session record) of a connection's database. */
+export function projectFor(conn: ConnectionConfig, database: string): Project {
+  const connId = baseConnectionId(conn);
+  return { ...conn, id: projectIdFor(connId, database), baseConnId: connId, dbname: database, sshPort: conn.sshPort || '22' };
+}

@@ -8,7 +8,7 @@ import { closeContextMenu } from '../../ui/contextMenuStore.ts';
 import { showToast } from '../../ui/toast.ts';
 import { connectionUi } from './connectionUiLinks.ts';
 import { activeAfterClose } from './projectActivation.ts';
-import { baseConnectionId, projectIdFor, projectLabel, type Project } from './projectIdentity.ts';
+import { baseConnectionId, projectFor, projectIdFor, projectLabel, type Project } from './projectIdentity.ts';
 import { tablesStores } from './projectStores.ts';
 import {
   RECENT_RECORDS_TO_LOAD,
@@ -20,6 +20,7 @@ import {
 import { resolveProjectDirtyScripts } from './unsavedScripts.ts';
 import { workspaceTabsStores } from './workspaceTabsStore.ts';
 import { errorText } from '../../ui/errorText.ts';
+import { forgetWorkspace, restoreWorkspace } from './drafts/workspaceDrafts.ts';
 
 export const CONNECTION_ERROR_TOAST_MS = 8000;
 export const PROJECT_CONTEXT_MENU = 'project-tab';
@@ -44,11 +45,17 @@ export interface RootState {
   sidebarSizes: [string, string];
   connecting: Set<string>;
   closing: Set<string>;
+  /** Projects brought back from the last session that have not connected yet. */
+  unconnected: Set<string>;
 
   loadConnections(): Promise<void>;
   saveConnections(list: ConnectionConfig[]): Promise<void>;
   setActiveProject(id: string): void;
   openProject(conn: ConnectionConfig, db?: string): Promise<boolean>;
+  /** Puts projects in the strip without connecting; each connects when first shown. */
+  addUnconnectedProjects(projects: Project[], activeId: string | null): void;
+  /** Connects a project brought back from the last session. */
+  connectProject(id: string): Promise<boolean>;
   openDatabaseOfConnection(conn: ConnectionConfig, db: string): Promise<boolean>;
   openAnotherDatabase(db: string): Promise<boolean>;
   openConnection(conn: ConnectionConfig): Promise<boolean>;
@@ -100,6 +107,7 @@ export const useRootStore = create<RootState>((set, get) => {
     sidebarSizes: SIDEBAR_OPEN_SIZES,
     connecting: new Set(),
     closing: new Set(),
+    unconnected: new Set(),
 
     async loadConnections() {
       try {
@@ -139,21 +147,15 @@ export const useRootStore = create<RootState>((set, get) => {
       set((state) => ({ connecting: withMember(state.connecting, projectId) }));
       connectionUi.setDialogError('');
       try {
-        const session: ConnectionConfig = {
-          ...conn,
-          id: projectId,
-          baseConnId: connId,
-          dbname: database,
-          sshPort: conn.sshPort || '22',
-        };
-        await DBService.Connect(session);
-        const project: Project = { ...session, baseConnId: connId };
+        const project = projectFor(conn, database);
+        await DBService.Connect(project);
+        await restoreWorkspace(projectId);
         tablesStores.get(projectId).getState().setSelectedDb(database);
         set((state) => {
           const index = state.projects.findIndex((open) => open.id === projectId);
           const projects =
             index >= 0 ? state.projects.map((open, at) => (at === index ? project : open)) : [...state.projects, project];
-          return { projects, activeProjectId: projectId };
+          return { projects, activeProjectId: projectId, unconnected: withoutMembers(state.unconnected, [projectId]) };
         });
         connectionUi.closeDialog();
         if (database) await get().recordRecentDatabase(connId, database);
@@ -169,6 +171,28 @@ export const useRootStore = create<RootState>((set, get) => {
       } finally {
         set((state) => ({ connecting: withoutMembers(state.connecting, [projectId]) }));
       }
+    },
+
+    addUnconnectedProjects(projects, activeId) {
+      set((state) => {
+        const open = new Set(state.projects.map((project) => project.id));
+        const added = projects.filter((project) => !open.has(project.id));
+        const all = [...state.projects, ...added];
+        const active = state.activeProjectId ?? (all.some((project) => project.id === activeId) ? activeId : (all[0]?.id ?? null));
+        return {
+          projects: all,
+          activeProjectId: active,
+          unconnected: new Set([...state.unconnected, ...added.map((project) => project.id)]),
+        };
+      });
+    },
+
+    async connectProject(id) {
+      const { projects, connections, unconnected, connecting } = get();
+      const project = projects.find((open) => open.id === id);
+      if (!project || !unconnected.has(id) || connecting.has(id)) return false;
+      const saved = connections.find((conn) => conn.id === project.baseConnId);
+      return get().openProject(saved ?? project, project.dbname);
     },
 
     async openDatabaseOfConnection(conn, db) {
@@ -200,7 +224,8 @@ export const useRootStore = create<RootState>((set, get) => {
         for (const id of ids) {
           if (!(await resolveProjectDirtyScripts(id))) return false;
         }
-        const outcomes = await Promise.allSettled(ids.map((id) => DBService.Disconnect(id)));
+        const { unconnected } = get();
+        const outcomes = await Promise.allSettled(ids.map((id) => (unconnected.has(id) ? Promise.resolve() : DBService.Disconnect(id))));
         const closed = new Set<string>();
         outcomes.forEach((outcome, index) => {
           const id = ids[index] ?? '';
@@ -210,10 +235,15 @@ export const useRootStore = create<RootState>((set, get) => {
         for (const id of closed) {
           for (const hook of projectClosedHooks) hook(id);
           if (workspaceTabsStores.has(id)) workspaceTabsStores.get(id).getState().resetTabs();
+        }
+        // Closing a project closes its tabs: their drafts go, consoles with text join the recently closed.
+        await Promise.all([...closed].map((id) => forgetWorkspace(id)));
+        for (const id of closed) {
           workspaceTabsStores.drop(id);
           tablesStores.drop(id);
         }
         set((state) => ({
+          unconnected: withoutMembers(state.unconnected, closed),
           projects: state.projects.filter((project) => !closed.has(project.id)),
           activeProjectId: activeAfterClose(
             state.projects.map((project) => project.id),

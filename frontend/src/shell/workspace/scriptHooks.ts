@@ -1,7 +1,14 @@
 // Seams where the editor and the script library plug into closing: the live text of
 // the editor on screen, and saving a script tab.
 
-type LiveTextSource = () => { tabId: string; text: string } | null;
+/** The editor on screen: its tab, text, and the caret and scroll the tab record does not follow. */
+export interface LiveEditorState {
+  tabId: string;
+  text: string;
+  selection?: unknown;
+  scrollTop?: number;
+}
+type LiveTextSource = () => LiveEditorState | null;
 type ScriptSaver = (projectId: string, tabId: string) => Promise<void>;
 
 const liveTextSources = new Map<string, LiveTextSource>();
@@ -15,7 +22,7 @@ export function registerLiveEditorText(projectId: string, source: LiveTextSource
   };
 }
 
-export function liveEditorText(projectId: string): { tabId: string; text: string } | null {
+export function liveEditorText(projectId: string): LiveEditorState | null {
   return liveTextSources.get(projectId)?.() ?? null;
 }
 

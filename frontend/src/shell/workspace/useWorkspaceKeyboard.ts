@@ -1,6 +1,7 @@
 import { useEffect } from 'react';
 import { useDialogQueue } from '../../ui/dialogQueue.ts';
 import { isMac, matchesAction } from './preferences.ts';
+import { reopenClosedTab } from './drafts/workspaceDrafts.ts';
 import { activateTab, closeTab, newConsole } from './workspaceActions.ts';
 import { workspaceTabsStores } from './workspaceTabsStore.ts';
 
@@ -18,7 +19,7 @@ function digitOf(event: KeyboardEvent): number | null {
   return match ? Number(match[1]) : null;
 }
 
-/** Mod+W, Mod+T and Mod+1…9 of the active workspace; runs before other key handlers. */
+/** Mod+W, Mod+T, Mod+Shift+T and Mod+1…9 of the active workspace; runs before other key handlers. */
 export function useWorkspaceKeyboard(projectId: string) {
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
@@ -28,6 +29,12 @@ export function useWorkspaceKeyboard(projectId: string) {
         event.preventDefault();
         event.stopPropagation();
         if (store.activeTabId) void closeTab(projectId, store.activeTabId);
+        return;
+      }
+      if (matchesAction(event, 'reopenClosedTab')) {
+        event.preventDefault();
+        event.stopPropagation();
+        reopenClosedTab(projectId);
         return;
       }
       if (matchesAction(event, 'newConsole')) {

@@ -94,6 +94,12 @@ export function openDdl(projectId: string, database: string, table: string): voi
   for (const hook of ddlRequestedHooks) hook(projectId, id);
 }
 
+/** A tab brought back from the last session loads its table rows or DDL text when first shown. */
+export function requestTabLoad(projectId: string, tab: WorkspaceTab): void {
+  const hooks = tab.type === 'table' ? tableOpenedHooks : tab.type === 'ddl' ? ddlRequestedHooks : null;
+  for (const hook of hooks ?? []) hook(projectId, tab.id);
+}
+
 type ScrollCapture = (projectId: string, tabId: string) => void;
 let captureScroll: ScrollCapture | null = null;
 

@@ -207,6 +207,11 @@ test.describe('workspace', () => {
         await saveConnections(page, [savedConnection()]);
         await openApp(page, first.url);
         await openFromTree(page, CONNECTION_NAME, main);
+        // With the last session's projects not reopened, the start shows the welcome screen.
+        await page.evaluate(() => window.__pellory.settings.getState().setReopenProjectsOnStart(false));
+        await expect
+          .poll(async () => JSON.parse(await page.evaluate(() => window.__pellory.StorageService.LoadJSON('editor_settings.json'))) as unknown)
+          .toMatchObject({ reopenProjectsOnStart: false });
       } finally {
         await first.stop();
       }

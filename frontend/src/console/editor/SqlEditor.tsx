@@ -253,7 +253,10 @@ export function SqlEditor({ projectId, tab, dbName }: SqlEditorProps) {
     });
     const unregisterText = registerLiveEditorText(projectId, () => ({
       tabId: shownRef.current,
-      text: view.state.doc.toString(),
+      // Read only by those who need it: the draft writer wants the caret, not a copy of the text.
+      get text() {
+        return view.state.doc.toString();
+      },
       selection: view.state.selection.toJSON(),
       scrollTop: view.scrollDOM.scrollTop,
     }));

@@ -11,6 +11,13 @@ import { isTooLargeForDraft, keepsWhenClosed, tabStateOf, type EditorView, type 
 
 export const SAVE_DELAY_MS = 750;
 const RETRY_DELAY_MS = 5000;
+/** A timed write waits for an idle moment between frames, but never longer than this. */
+const IDLE_WAIT_LIMIT_MS = 150;
+
+function whenIdle(run: () => void): void {
+  if (typeof requestIdleCallback === 'function') requestIdleCallback(run, { timeout: IDLE_WAIT_LIMIT_MS });
+  else run();
+}
 
 export interface LiveView extends EditorView {
   tabId: string;
@@ -39,7 +46,8 @@ export class WorkspaceSaver {
   private readonly changed = new Set<string>();
   private closed: ClosedTabRecord[] = [];
   private reopened: string[] = [];
-  private readonly saved = new Map<string, string>();
+  /** Per tab, what the store holds: the text apart, so that it is compared, not serialised. */
+  private readonly saved = new Map<string, StoredForm>();
   private readonly oversized = new Set<string>();
   private savedLayout = '';
   private timer: ReturnType<typeof setTimeout> | null = null;
@@ -54,7 +62,7 @@ export class WorkspaceSaver {
     private readonly deps: SaverDeps,
     restored: readonly SavedTab[] = [],
   ) {
-    for (const tab of restored) this.saved.set(tab.tabId, JSON.stringify(tab.state));
+    for (const tab of restored) this.saved.set(tab.tabId, storedForm(tab.state));
     const state = store.getState();
     if (restored.length > 0) this.savedLayout = layoutOf(state);
     for (const tab of state.tabs) if (!this.saved.has(tab.id)) this.changed.add(tab.id);
@@ -102,8 +110,10 @@ export class WorkspaceSaver {
   private schedule(delay = SAVE_DELAY_MS): void {
     if (this.timer !== null) return;
     this.timer = setTimeout(() => {
-      this.timer = null;
-      void this.flush();
+      whenIdle(() => {
+        this.timer = null;
+        void this.flush();
+      });
     }, delay);
   }
 
@@ -173,7 +183,7 @@ export class WorkspaceSaver {
     if (live && state.tabs.some((tab) => tab.id === live.tabId)) this.changed.add(live.tabId);
 
     const changed: WorkspaceTabStateRecord[] = [];
-    const written = new Map<string, string>();
+    const written = new Map<string, StoredForm>();
     for (const id of this.changed) {
       const tab = state.tabs.find((candidate) => candidate.id === id);
       if (!tab) continue;
@@ -186,10 +196,11 @@ export class WorkspaceSaver {
         continue;
       }
       this.oversized.delete(id);
-      const json = JSON.stringify(tabState);
-      if (this.saved.get(id) === json) continue;
+      const form = storedForm(tabState);
+      const before = this.saved.get(id);
+      if (before && before.text === form.text && before.rest === form.rest) continue;
       changed.push({ tabId: id, state: tabState });
-      written.set(id, json);
+      written.set(id, form);
     }
     this.changed.clear();
     const closed = this.closed;
@@ -208,7 +219,7 @@ export class WorkspaceSaver {
         closed,
         reopened,
       });
-      for (const [id, json] of written) this.saved.set(id, json);
+      for (const [id, form] of written) this.saved.set(id, form);
       this.savedLayout = layout;
       this.failing = false;
     } catch (error) {
@@ -222,6 +233,16 @@ export class WorkspaceSaver {
       this.schedule(RETRY_DELAY_MS);
     }
   }
+}
+
+interface StoredForm {
+  text: string | undefined;
+  rest: string;
+}
+
+function storedForm(state: TabState): StoredForm {
+  const { query, ...rest } = state;
+  return { text: query, rest: JSON.stringify(rest) };
 }
 
 function layoutOf(state: WorkspaceTabsState): string {

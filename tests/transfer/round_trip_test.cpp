@@ -191,7 +191,46 @@ std::string Checksum(mysql::Connection& admin, const std::string& table) {
   return value;
 }
 
-TEST_F(TransferTest, DumpOfEveryKindOfObjectReloadsWithTheClient) {
+// The reloaded database holds what the source holds: collation, rows, every definition.
+void ExpectSameObjects(mysql::Connection& admin, const std::string& source,
+                       const std::string& copy) {
+  EXPECT_EQ(Scalar(admin,
+                   "SELECT DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA WHERE "
+                   "SCHEMA_NAME = '" +
+                       copy + "'"),
+            "utf8mb4_unicode_ci");
+  for (const char* table : {"parent", "child", "audit"}) {
+    const std::string a = "`" + source + "`." + table;
+    const std::string b = "`" + copy + "`." + table;
+    EXPECT_EQ(Scalar(admin, "SELECT COUNT(*) FROM " + b),
+              Scalar(admin, "SELECT COUNT(*) FROM " + a))
+        << table;
+    EXPECT_EQ(Checksum(admin, b), Checksum(admin, a)) << table;
+  }
+  EXPECT_EQ(Scalar(admin, "SELECT name FROM `" + copy + "`.parent WHERE id = 0"), "zero");
+  EXPECT_EQ(Scalar(admin, "SELECT HEX(name) FROM `" + copy + "`.parent WHERE id = 1"),
+            "656D6F6A6920F09F9880");
+  EXPECT_EQ(Scalar(admin, "SELECT COUNT(*) FROM `" + copy + "`.audit"), "1")
+      << "the trigger did not fire on the reloaded rows";
+
+  const DumpedObject objects[] = {
+      {"TABLE", "parent"},      {"TABLE", "child"},    {"TABLE", "audit"},
+      {"VIEW", "v_labels"},     {"VIEW", "a_first"},   {"TRIGGER", "parent_ai"},
+      {"TRIGGER", "parent_bu"}, {"FUNCTION", "label"}, {"PROCEDURE", "count_parents"},
+      {"EVENT", "tidy"},
+  };
+  for (const DumpedObject& object : objects) {
+    std::string original = ShowCreate(admin, source, object);
+    EXPECT_NE(original, "") << object.name;
+    EXPECT_EQ(ShowCreate(admin, copy, object), original) << object.name;
+  }
+  // The reloaded objects work.
+  EXPECT_EQ(
+      Scalar(admin, "SELECT GROUP_CONCAT(l ORDER BY l SEPARATOR '|') FROM `" + copy + "`.a_first"),
+      "#0 zero|#1 emoji \xF0\x9F\x98\x80");
+}
+
+TEST_F(TransferTest, DumpOfEveryKindOfObjectReloadsWithTheClientAndTheApp) {
   Exec(db_.admin(),
        "ALTER DATABASE `" + db_.name() + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
   for (const char* sql : kObjects) db_.Run(sql);
@@ -209,56 +248,37 @@ TEST_F(TransferTest, DumpOfEveryKindOfObjectReloadsWithTheClient) {
       service_.ExportDatabaseToFile(CallContext{}, config_.id, dump.string(), names, "objects");
   ASSERT_EQ(exported.error, "");
   EXPECT_EQ(exported.rowsExported, 3 + 2 + 1);
+  const std::string script = Slurp(dump);
 
-  // Reloaded by the client under another name: only the header names the source.
-  ScratchDatabase copy("_copy");
-  Exec(copy.admin(), "DROP DATABASE `" + copy.name() + "`");
-  std::string script = Slurp(dump);
-  const std::string source_quoted = "`" + db_.name() + "`";
-  for (std::size_t at; (at = script.find(source_quoted)) != std::string::npos;) {
-    script.replace(at, source_quoted.size(), "`" + copy.name() + "`");
+  {
+    SCOPED_TRACE("mariadb < dump, renamed");
+    // Under another name: only the header names the source, and it makes the database.
+    ScratchDatabase copy("_client");
+    Exec(copy.admin(), "DROP DATABASE `" + copy.name() + "`");
+    std::string renamed = script;
+    const std::string source_quoted = "`" + db_.name() + "`";
+    for (std::size_t at; (at = renamed.find(source_quoted)) != std::string::npos;) {
+      renamed.replace(at, source_quoted.size(), "`" + copy.name() + "`");
+    }
+    fs::path file = temp.path() / "renamed.sql";
+    std::ofstream(file, std::ios::binary) << renamed;
+    ClientOutcome loaded = RunMariadbFile(file);
+    ASSERT_EQ(loaded.exit_code, 0) << loaded.output;
+    EXPECT_EQ(loaded.output, "");
+    ExpectSameObjects(db_.admin(), db_.name(), copy.name());
   }
-  fs::path renamed = temp.path() / "renamed.sql";
-  std::ofstream(renamed, std::ios::binary) << script;
-  ClientOutcome loaded = RunMariadbFile(renamed);
-  ASSERT_EQ(loaded.exit_code, 0) << loaded.output;
-  EXPECT_EQ(loaded.output, "");
-
-  mysql::Connection& admin = db_.admin();
-  EXPECT_EQ(Scalar(admin,
-                   "SELECT DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA WHERE "
-                   "SCHEMA_NAME = '" +
-                       copy.name() + "'"),
-            "utf8mb4_unicode_ci");
-  for (const char* table : {"parent", "child", "audit"}) {
-    const std::string a = "`" + db_.name() + "`." + table;
-    const std::string b = "`" + copy.name() + "`." + table;
-    EXPECT_EQ(Scalar(admin, "SELECT COUNT(*) FROM " + b),
-              Scalar(admin, "SELECT COUNT(*) FROM " + a))
-        << table;
-    EXPECT_EQ(Checksum(admin, b), Checksum(admin, a)) << table;
+  {
+    SCOPED_TRACE("the app's import in another workspace");
+    ScratchDatabase copy("_app");
+    Exec(copy.admin(),
+         "ALTER DATABASE `" + copy.name() + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
+    ConnectionConfig target = SessionConfig("objects_copy", copy.name());
+    ASSERT_TRUE(service_.Connect(target).ok());
+    auto imported = service_.ImportDatabaseSQL(CallContext{}, target.id, script, "", true);
+    service_.Disconnect(target.id);
+    ASSERT_TRUE(imported.ok()) << imported.error().message;
+    ExpectSameObjects(db_.admin(), db_.name(), copy.name());
   }
-  EXPECT_EQ(Scalar(admin, "SELECT name FROM `" + copy.name() + "`.parent WHERE id = 0"), "zero");
-  EXPECT_EQ(Scalar(admin, "SELECT HEX(name) FROM `" + copy.name() + "`.parent WHERE id = 1"),
-            "656D6F6A6920F09F9880");
-  EXPECT_EQ(Scalar(admin, "SELECT COUNT(*) FROM `" + copy.name() + "`.audit"), "1")
-      << "the trigger did not fire on the reloaded rows";
-
-  const DumpedObject objects[] = {
-      {"TABLE", "parent"},      {"TABLE", "child"},    {"TABLE", "audit"},
-      {"VIEW", "v_labels"},     {"VIEW", "a_first"},   {"TRIGGER", "parent_ai"},
-      {"TRIGGER", "parent_bu"}, {"FUNCTION", "label"}, {"PROCEDURE", "count_parents"},
-      {"EVENT", "tidy"},
-  };
-  for (const DumpedObject& object : objects) {
-    std::string original = ShowCreate(admin, db_.name(), object);
-    EXPECT_NE(original, "") << object.name;
-    EXPECT_EQ(ShowCreate(admin, copy.name(), object), original) << object.name;
-  }
-  // The reloaded objects work.
-  EXPECT_EQ(Scalar(admin, "SELECT GROUP_CONCAT(l ORDER BY l SEPARATOR '|') FROM `" + copy.name() +
-                              "`.a_first"),
-            "#0 zero|#1 emoji \xF0\x9F\x98\x80");
 }
 
 }  // namespace

@@ -128,10 +128,20 @@ TEST_F(ServerZone, DumpWritesUtcAndReloadsToTheSameInstants) {
   ClientOutcome loaded = RunMariadbFile(renamed);
   ASSERT_EQ(loaded.exit_code, 0) << loaded.output;
 
-  const std::string same = "SELECT COUNT(*) FROM `" + db_.name() + "`.t a JOIN `" + copy.name() +
-                           "`.t b ON a.id = b.id AND a.ts <=> b.ts AND a.dt <=> b.dt AND "
-                           "UNIX_TIMESTAMP(a.ts) <=> UNIX_TIMESTAMP(b.ts)";
-  EXPECT_EQ(Scalar(*admin_, same), "3");
+  // And by the app's own import, in another workspace.
+  ScratchDatabase app_copy("_zone_app");
+  ConnectionConfig target = SessionConfig("zone_app", app_copy.name());
+  ASSERT_TRUE(service_.Connect(target).ok());
+  auto imported = service_.ImportDatabaseSQL(CallContext{}, target.id, Slurp(dump), "", true);
+  service_.Disconnect(target.id);
+  ASSERT_TRUE(imported.ok()) << imported.error().message;
+
+  for (const std::string& reloaded : {copy.name(), app_copy.name()}) {
+    const std::string same = "SELECT COUNT(*) FROM `" + db_.name() + "`.t a JOIN `" + reloaded +
+                             "`.t b ON a.id = b.id AND a.ts <=> b.ts AND a.dt <=> b.dt AND "
+                             "UNIX_TIMESTAMP(a.ts) <=> UNIX_TIMESTAMP(b.ts)";
+    EXPECT_EQ(Scalar(*admin_, same), "3") << reloaded;
+  }
   EXPECT_EQ(Reference("SELECT ts FROM `" + copy.name() + "`.t WHERE id = 1"),
             "2024-06-01 04:34:00");
   // The reload put the session back as it found it.

@@ -43,8 +43,9 @@ std::optional<std::vector<std::string>> Expected(const nlohmann::json& data) {
                                       ? &data["differs"]["backend"]
                                       : nullptr;
   if (differs && differs->contains("pending")) return std::nullopt;
-  auto statements = (differs && differs->contains("statements") ? (*differs)["statements"] : data["sent"])
-                        .get<std::vector<std::string>>();
+  auto statements =
+      (differs && differs->contains("statements") ? (*differs)["statements"] : data["sent"])
+          .get<std::vector<std::string>>();
   if (differs && differs->contains("replace")) {
     for (const auto& [index, text] : (*differs)["replace"].items()) {
       statements.at(std::stoul(index)) = text.get<std::string>();
@@ -60,10 +61,12 @@ TEST(SqlCorpus, BackendSplitsAsTheClientSends) {
     ++read;
     std::string name = entry.path().stem().string();
     SCOPED_TRACE(name);
-    auto data = nlohmann::json::parse(testing::Slurp(fs::path(entry.path()).replace_extension(".json")));
+    auto data =
+        nlohmann::json::parse(testing::Slurp(fs::path(entry.path()).replace_extension(".json")));
     auto wanted = Expected(data);
     if (!wanted) {
-      std::cout << name << ": pending for the backend: " << data["differs"]["backend"]["pending"] << "\n";
+      std::cout << name << ": pending for the backend: " << data["differs"]["backend"]["pending"]
+                << "\n";
       continue;
     }
     std::vector<std::string> actual;

@@ -122,6 +122,7 @@ bool PrivateMariadb::Launch() {
                                    "--socket=" + dir + "/s.sock",
                                    "--pid-file=" + dir + "/mariadbd.pid",
                                    "--log-error=" + dir + "/error.log",
+                                   "--tmpdir=" + dir,
                                    "--skip-log-bin",
                                    "--innodb-buffer-pool-size=64M",
                                    "--skip-name-resolve"};

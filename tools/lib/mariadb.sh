@@ -13,7 +13,7 @@ mariadb_start() {
   local data=$MARIADB_DIR/data log=$MARIADB_DIR/error.log attempt i
   local user
   user=$(id -un)
-  mkdir -p "$data"
+  mkdir -p "$data" "$MARIADB_DIR/tmp"
   MARIADB_SOCKET=$MARIADB_DIR/s.sock
   if ! mariadb-install-db --no-defaults --datadir="$data" --user="$user" \
     --auth-root-authentication-method=normal --skip-test-db \
@@ -29,6 +29,7 @@ mariadb_start() {
     mariadbd --no-defaults --user="$user" --datadir="$data" \
       --bind-address=127.0.0.1 --port="$MARIADB_PORT" --socket="$MARIADB_SOCKET" \
       --pid-file="$MARIADB_DIR/mariadbd.pid" --log-error="$log" \
+      --tmpdir="$MARIADB_DIR/tmp" \
       --skip-log-bin --innodb-buffer-pool-size=64M --skip-name-resolve \
       </dev/null >/dev/null 2>&1 &
     MARIADB_PID=$!

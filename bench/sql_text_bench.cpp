@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "service/sql_text/sql_split.h"
+#include "service/sql_text/sql_split_script.h"
 #include "service/sql_text/write_sql.h"
 
 namespace pellory::sql_text {
@@ -98,6 +99,36 @@ void BM_Guard(benchmark::State& state, const std::string& (*text)()) {
   state.SetLabel(write ? "write" : "read");
 }
 
+// The import's reading of a script as the mariadb client reads it.
+void BM_ReadScript(benchmark::State& state, const std::string& (*text)()) {
+  const std::string& script = text();
+  for (auto _ : state) {
+    ScriptReader reader(script);
+    std::size_t count = 0;
+    while (auto statement = reader.Next()) count += statement->text.size();
+    benchmark::DoNotOptimize(count);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * script.size()));
+}
+
+// Rows of extended INSERTs, as mariadb-dump writes them: long lines of quoted values.
+std::string ExtendedInserts() {
+  std::string out;
+  while (out.size() < kScriptBytes) {
+    out += "INSERT INTO `t` VALUES ";
+    for (int i = 0; i < 2000; ++i) {
+      out += fmt::format(R"({}({},'name-{}','t\'\\n t\'\\n',NULL,'2024-01-01 00:00:0{}'))",
+                         i == 0 ? "" : ",", i, i, i % 10);
+    }
+    out += ";\n";
+  }
+  return out;
+}
+const std::string& Extended() {
+  static const std::string text = ExtendedInserts();
+  return text;
+}
+
 // The guard over every statement of a mixed script (it stops at the first write of a text).
 void BM_GuardEachStatement(benchmark::State& state) {
   const std::string& script = Mixed();
@@ -115,6 +146,8 @@ BENCHMARK_CAPTURE(BM_Split, huge_statement, Huge)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(BM_SplitViews, mixed, Mixed)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Guard, reads_only, ReadsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Guard, huge_statement, Huge)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadScript, mixed, Mixed)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadScript, extended_inserts, Extended)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GuardEachStatement)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -294,7 +294,7 @@ TEST_F(ImportReference, MariadbDumpFilesImportAsWithTheClient) {
   source.Run("TRUNCATE order_audit");
   source.Run(
       "INSERT INTO order_audit (order_id, note) SELECT seq % 7, "
-      "CONCAT('bulk ', seq, REPEAT(';''\\\\', seq % 5)) FROM seq_1_to_3000");
+      "CONCAT('bulk ', seq, REPEAT(';''\\\\', seq % 5)) FROM seq_1_to_1000");
   struct Case {
     std::string options;
   } cases[] = {

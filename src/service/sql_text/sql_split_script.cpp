@@ -1,5 +1,6 @@
 #include "service/sql_text/sql_split_script.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "util/trim.h"
@@ -9,6 +10,23 @@ namespace {
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Bytes the reader only copies when they stand outside quotes and comments.
+bool IsPlain(char c) {
+  switch (c) {
+    case '\'':
+    case '"':
+    case '`':
+    case '\\':
+    case '#':
+    case '-':
+    case '/':
+    case '*':
+      return false;
+    default:
+      return true;
+  }
 }
 
 char Lower(char c) {
@@ -55,6 +73,25 @@ void ScriptReader::Append(char c) {
   buffer_.push_back(c);
 }
 
+void ScriptReader::AppendRun(std::string_view run) {
+  if (buffer_.empty()) buffer_line_ = line_;
+  buffer_.append(run);
+}
+
+std::size_t ScriptReader::PlainRun(std::string_view line, ScriptModes modes) const {
+  (void)modes;
+  if (ml_comment_) return std::min(line.find_first_of("*/", pos_), line.size());
+  if (in_string_ != 0) {
+    const char stops[] = {in_string_, '\\', '\0'};
+    return std::min(line.find_first_of(stops, pos_), line.size());
+  }
+  // Outside quotes, blanks matter at a statement's start and after a comment.
+  if (buffer_.empty() || need_space_) return pos_;
+  std::size_t end = pos_;
+  while (end < line.size() && IsPlain(line[end]) && line[end] != delimiter_[0]) ++end;
+  return end;
+}
+
 bool ScriptReader::Finish(std::optional<ScriptStatement>& out, bool semicolon) {
   std::string_view text = TrimSpace(buffer_);
   bool found = !text.empty();
@@ -97,6 +134,12 @@ bool ScriptReader::ReadInLine(ScriptModes modes, std::optional<ScriptStatement>&
   const std::string_view line = current_;
   auto at = [&line](std::size_t i) { return i < line.size() ? line[i] : '\0'; };
   for (; pos_ < line.size(); ++pos_) {
+    // Runs of bytes that only get copied (or, in a comment, dropped) go at once.
+    if (std::size_t run = PlainRun(line, modes); run > pos_) {
+      if (!ml_comment_) AppendRun(line.substr(pos_, run - pos_));
+      pos_ = run;
+      if (pos_ >= line.size()) break;
+    }
     const char c = line[pos_];
     if (IsSpace(c) && buffer_.empty()) continue;
     if (!ml_comment_ && c == '\\' && in_string_ != '`' &&

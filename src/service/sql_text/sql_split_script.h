@@ -42,6 +42,9 @@ class ScriptReader {
   // A client command line (`delimiter X`, `use NAME`) at the start of a statement.
   bool ClientCommand(std::string_view line, std::optional<ScriptStatement>& out);
   void Append(char c);
+  void AppendRun(std::string_view run);
+  // Where the bytes from the current position on stop being plain copies.
+  std::size_t PlainRun(std::string_view line, ScriptModes modes) const;
   bool Finish(std::optional<ScriptStatement>& out, bool semicolon);
 
   std::string_view script_;

@@ -94,6 +94,8 @@ ImportStatementRef RefOf(const ScriptStatement& s, std::int64_t number) {
 
 // What the whole script holds, read before anything runs.
 struct Plan {
+  std::vector<ScriptStatement> statements;  // read under `modes`
+  ScriptModes modes;
   std::int64_t total = 0;
   bool controls_transactions = false;
   std::string other_database;
@@ -110,6 +112,7 @@ bool Leaves(const ScriptStatement& s, ScriptModes modes, const std::string& work
 
 Plan PlanOf(std::string_view script, ScriptModes modes, const std::string& workspace) {
   Plan plan;
+  plan.modes = modes;
   ScriptReader reader(script);
   while (auto s = reader.Next(modes)) {
     ++plan.total;
@@ -119,9 +122,41 @@ Plan PlanOf(std::string_view script, ScriptModes modes, const std::string& works
       plan.leaving.push_back(RefOf(*s, plan.total));
     }
     if (ControlsTransactions(s->text)) plan.controls_transactions = true;
+    plan.statements.push_back(std::move(*s));
   }
   return plan;
 }
+
+bool operator==(const ScriptModes& a, const ScriptModes& b) {
+  return a.ansi_quotes == b.ansi_quotes && a.no_backslash_escapes == b.no_backslash_escapes;
+}
+
+// The statements to run: those the plan read, while the session reads quotes as the plan did;
+// once a statement changes that (SET sql_mode), the rest is read again under the live modes.
+class StatementSource {
+ public:
+  StatementSource(std::string_view script, Plan& plan) : script_(script), plan_(plan) {}
+
+  std::optional<ScriptStatement> Next(ScriptModes live) {
+    if (!reader_ && live == plan_.modes) {
+      if (next_ >= plan_.statements.size()) return std::nullopt;
+      return std::move(plan_.statements[next_++]);
+    }
+    if (!reader_) {
+      // Everything so far was read under the plan's modes: read it again to reach this point.
+      reader_.emplace(script_);
+      for (std::size_t i = 0; i < next_; ++i) (void)reader_->Next(plan_.modes);
+      plan_.statements.clear();
+    }
+    return reader_->Next(live);
+  }
+
+ private:
+  std::string_view script_;
+  Plan& plan_;
+  std::size_t next_ = 0;
+  std::optional<ScriptReader> reader_;
+};
 
 class Run {
  public:
@@ -139,19 +174,24 @@ class Run {
   // Runs the pending statements in one round trip; an error names the failing one.
   Status Flush() {
     if (pending_.empty()) return Ok();
-    std::string text;
     std::size_t bytes = 0;
     for (const Numbered& n : pending_) bytes += n.statement.text.size() + 2;
-    text.reserve(bytes + 8);
-    for (const Numbered& n : pending_) {
-      if (!text.empty()) text += ";\n";
-      text += n.statement.text;
-    }
     since_commit_ += pending_.size();
     since_commit_bytes_ += bytes;
     const bool commit =
         manage_ && (since_commit_ >= kCommitStatements || since_commit_bytes_ >= kCommitBytes);
-    if (commit) text += ";\nCOMMIT";
+    // A lone statement goes as it is; several (and the commit) are joined into one text.
+    std::string joined;
+    if (pending_.size() > 1 || commit) {
+      joined.reserve(bytes + 8);
+      for (const Numbered& n : pending_) {
+        if (!joined.empty()) joined += ";\n";
+        joined += n.statement.text;
+      }
+      if (commit) joined += ";\nCOMMIT";
+    }
+    std::string_view text = joined.empty() ? std::string_view(pending_.front().statement.text)
+                                           : std::string_view(joined);
     mysql::BatchOutcome outcome;
     {
       const unsigned long thread = connection_.thread_id();
@@ -281,13 +321,13 @@ Result<DatabaseImportResult> RunImport(std::stop_token stop, mysql::Pool& pool,
   Run run(stop, pool, *connection, manage);
   std::optional<ProgressTicker> ticker;
   ticker.emplace(progress, run.executed_counter(), plan.total);
-  ScriptReader reader(request.script);
+  StatementSource source(request.script, plan);
   std::int64_t number = 0;
   Status status = Ok();
   while (status.ok() && !run.stopped()) {
     // The count of the plan may differ where the script changes how quotes read; the run's holds.
     // Statements queued but not sent cannot change the modes: they are INSERTs and REPLACEs.
-    auto next = reader.Next(ModesOf(connection->server_status()));
+    auto next = source.Next(ModesOf(connection->server_status()));
     if (!next) break;
     ++number;
     std::string named;

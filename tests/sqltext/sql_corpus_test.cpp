@@ -1,7 +1,7 @@
 // The golden corpus of SQL texts (tests/sqltext/corpus, shared with the UI's tests): the
-// backend's splitter must give the statements the mariadb client sends for each text, or what
-// the corpus marks as this side's difference on purpose.
-#include "service/sql_text/sql_split.h"
+// backend's script reader (the import's) must give the statements the mariadb client sends for
+// each text, or what the corpus marks as this side's difference on purpose.
+#include "service/sql_text/sql_split_script.h"
 
 #include "file_text.h"
 
@@ -70,9 +70,9 @@ TEST(SqlCorpus, BackendSplitsAsTheClientSends) {
       continue;
     }
     std::vector<std::string> actual;
-    for (const std::string& statement : SplitSQLStatements(testing::Slurp(entry.path()))) {
-      actual.push_back(FoldBlanks(statement));
-    }
+    const std::string text = testing::Slurp(entry.path());
+    ScriptReader reader(text);
+    while (auto statement = reader.Next()) actual.push_back(FoldBlanks(statement->text));
     std::vector<std::string> expected;
     for (const std::string& statement : *wanted) expected.push_back(FoldBlanks(statement));
     EXPECT_EQ(actual, expected);

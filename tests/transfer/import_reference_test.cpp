@@ -244,6 +244,9 @@ TEST_F(ImportReference, ReadsScriptsIntoTheStatementsTheClientSends) {
       "SELECT 9 --x\n;\nSELECT `a\\`;\nSELECT 7/* c */8;\nSELECT 'multi\nline';  SELECT 10",
       "DELIMITER $$\nSELECT 4$$ SELECT 5 $$\nDELIMITER //\nSELECT 6 // SELECT 'x//y' //\n"
       "delimiter ;\r\nSELECT 11;\r\nSELECT 12;\r\n",
+      // The client's backslash commands: go, clear, sandbox, delimiter, quit.
+      "SELECT 1\\g SELECT 2;\nSELECT 3 \\c SELECT 4;\n/*M!999999\\- sandbox */\nSELECT 5;\n"
+      "\\d $$\nSELECT 6$$\n\\d ;\nSELECT '\\g' \\G\nSELECT 7; \\q SELECT 8;\nSELECT 9;",
   };
   for (const std::string& script : scripts) {
     ScratchDatabase db("_cli");

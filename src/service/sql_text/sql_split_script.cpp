@@ -43,10 +43,14 @@ bool StartsWithWord(std::string_view text, std::string_view word) {
 
 // The argument of a client command line: the word after the command, or a quoted text (a
 // backslash or a doubled quote escapes the quote); an unquoted one ends at a space only.
-std::string CommandArgument(std::string_view line) {
+std::string CommandArgument(std::string_view line, bool short_form = false) {
   std::size_t p = 0;
   while (p < line.size() && IsSpace(line[p])) ++p;
-  while (p < line.size() && !IsSpace(line[p])) ++p;
+  if (short_form) {
+    p += 2;  // the backslash and the command letter
+  } else {
+    while (p < line.size() && !IsSpace(line[p])) ++p;
+  }
   while (p < line.size() && IsSpace(line[p])) ++p;
   char quote = 0;
   if (p < line.size() && (line[p] == '\'' || line[p] == '"' || line[p] == '`')) quote = line[p++];
@@ -67,6 +71,16 @@ std::string CommandArgument(std::string_view line) {
 }
 
 }  // namespace
+
+ScriptStatement ScriptReader::UseStatement(std::string_view name) const {
+  std::string quoted = "`";
+  for (char c : name) {
+    quoted.push_back(c);
+    if (c == '`') quoted.push_back('`');
+  }
+  quoted.push_back('`');
+  return ScriptStatement{"USE " + quoted, line_, true, false};
+}
 
 void ScriptReader::Append(char c) {
   if (buffer_.empty()) buffer_line_ = line_;
@@ -117,14 +131,65 @@ bool ScriptReader::ClientCommand(std::string_view line, std::optional<ScriptStat
   }
   if (StartsWithWord(rest, "use")) {
     std::string name = CommandArgument(rest);
-    if (name.empty()) return true;
-    std::string quoted = "`";
-    for (char c : name) {
-      quoted.push_back(c);
-      if (c == '`') quoted.push_back('`');
+    if (!name.empty()) out = UseStatement(name);
+    return true;
+  }
+  return false;
+}
+
+bool ScriptReader::ClientShortCommand(std::string_view line, ScriptModes modes,
+                                      std::optional<ScriptStatement>& out) {
+  (void)modes;
+  const char command = line[pos_];
+  // The client's one-letter commands; a backslash before any other byte stays as written.
+  constexpr std::string_view kPlain = "?ceGghnpqst#-wW", kWithArgument = "rdPR.!TuC";
+  if (kPlain.find(command) == std::string_view::npos &&
+      kWithArgument.find(command) == std::string_view::npos) {
+    Append('\\');
+    Append(command);
+    return false;
+  }
+  switch (command) {
+    case 'g':  // go: ends the statement like the delimiter
+    case 'G':
+      if (Finish(out, false)) {
+        ++pos_;
+        return true;
+      }
+      return false;
+    case 'c':  // clear: drops what was read of the statement
+      buffer_.clear();
+      line_segment_ = 0;
+      return false;
+    case 'q':  // quit: the client reads no further
+      pos_ = line.size();
+      offset_ = script_.size();
+      buffer_.clear();
+      quit_ = true;
+      return false;
+    case 'd':
+    case 'u': {
+      std::string arg = CommandArgument(line.substr(pos_ - 1), true);
+      if (command == 'd' && !arg.empty() && arg.find('\\') == std::string::npos) delimiter_ = arg;
+      if (command == 'u' && !arg.empty() && buffer_.empty()) out = UseStatement(arg);
+      break;
     }
-    quoted.push_back('`');
-    out = ScriptStatement{"USE " + quoted, line_, true, false};
+    default:
+      break;
+  }
+  if (kWithArgument.find(command) != std::string_view::npos) {
+    // The argument runs to the delimiter (which it takes along), or inside an executable
+    // comment to the comment's end.
+    if (ss_comment_) {
+      std::size_t end = line.find("*/", pos_ + 1);
+      pos_ = (end == std::string_view::npos ? line.size() : end) - 1;
+    } else {
+      std::size_t end = line.find(delimiter_, pos_ + 1);
+      pos_ = end == std::string_view::npos ? line.size() - 1 : end + delimiter_.size() - 1;
+    }
+  }
+  if (out) {
+    ++pos_;
     return true;
   }
   return false;
@@ -156,18 +221,7 @@ bool ScriptReader::ReadInLine(ScriptModes modes, std::optional<ScriptStatement>&
         Append(next);
         continue;
       }
-      if (next == 'g' || next == 'G') {  // "go": ends the statement like the delimiter
-        ++pos_;
-        if (Finish(out, false)) return true;
-        continue;
-      }
-      if (next == 'c') {  // "clear": drops what was read of the statement
-        buffer_.clear();
-        line_segment_ = 0;
-        continue;
-      }
-      Append('\\');
-      Append(next);
+      if (ClientShortCommand(line, modes, out)) return true;
       continue;
     }
     if (!ml_comment_ && in_string_ == 0 && line.substr(pos_, delimiter_.size()) == delimiter_) {
@@ -216,6 +270,7 @@ bool ScriptReader::ReadInLine(ScriptModes modes, std::optional<ScriptStatement>&
 
 std::optional<ScriptStatement> ScriptReader::Next(ScriptModes modes) {
   std::optional<ScriptStatement> out;
+  if (quit_) return std::nullopt;
   for (;;) {
     if (in_line_) {
       if (ReadInLine(modes, out)) return out;
@@ -229,8 +284,8 @@ std::optional<ScriptStatement> ScriptReader::Next(ScriptModes modes) {
         }
       }
     }
-    if (offset_ >= script_.size()) {
-      if (Finish(out, false)) return out;
+    if (offset_ >= script_.size() || quit_) {
+      if (!quit_ && Finish(out, false)) return out;
       return std::nullopt;
     }
     std::size_t end = script_.find('\n', offset_);

@@ -41,6 +41,11 @@ class ScriptReader {
   bool ReadInLine(ScriptModes modes, std::optional<ScriptStatement>& out);
   // A client command line (`delimiter X`, `use NAME`) at the start of a statement.
   bool ClientCommand(std::string_view line, std::optional<ScriptStatement>& out);
+  // A backslash command (\g, \d x, \-, …) outside quotes, the letter at the position; true
+  // when it ended a statement.
+  bool ClientShortCommand(std::string_view line, ScriptModes modes,
+                          std::optional<ScriptStatement>& out);
+  ScriptStatement UseStatement(std::string_view name) const;
   void Append(char c);
   void AppendRun(std::string_view run);
   // Where the bytes from the current position on stop being plain copies.
@@ -55,6 +60,7 @@ class ScriptReader {
   std::size_t buffer_line_ = 0;
   char in_string_ = 0;
   bool ml_comment_ = false;
+  bool quit_ = false;  // a \q ended the script
   // The line being read: the position in it, and what lives only for one line.
   std::string_view current_;
   std::size_t pos_ = 0;

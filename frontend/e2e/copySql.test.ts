@@ -94,11 +94,11 @@ test.describe('copy as SQL', () => {
     await page.mouse.move(bottom.x, bottom.y, { steps: 4 });
     await page.mouse.up();
     await rowMenu(page, 'id', 1, 'copy-in');
-    await expect.poll(() => clipboard(page)).toBe(`id IN (7, 8) AND \`na\`\`me\` IN (${NAME_SQL}, 'big')`);
+    await expect.poll(() => clipboard(page)).toBe(`\`id\` IN (7, 8) AND \`na\`\`me\` IN (${NAME_SQL}, 'big')`);
     // Row 8 holds a cut preview outside the selected columns: UPDATE of the cells is refused too.
     await rowMenu(page, 'id', 0, 'copy-update-cells');
     await expect(page.getByText('This selection contains truncated previews.', { exact: false })).toBeVisible();
-    await expect.poll(() => clipboard(page)).toBe(`id IN (7, 8) AND \`na\`\`me\` IN (${NAME_SQL}, 'big')`);
+    await expect.poll(() => clipboard(page)).toBe(`\`id\` IN (7, 8) AND \`na\`\`me\` IN (${NAME_SQL}, 'big')`);
     await rowMenu(page, 'id', 0, 'view-row');
     await expect(page.getByTestId('row-data-text')).toContainText('"id": 7');
     await page.keyboard.press('Escape');

@@ -88,7 +88,7 @@ test.describe('table tab', () => {
     await expect(page.getByTestId('where-history')).toContainText('Time shortcuts: created_at');
     await shoot(page, 'where-history');
     await page.getByTestId('where-time-today').click();
-    const today = `(${condition}) AND created_at >= CURDATE()`;
+    const today = `(${condition}) AND \`created_at\` >= CURDATE()`;
     await expect(input).toHaveValue(today);
     await expect(status).toContainText(/Read 1 rows in \d+ms/);
     await expect.poll(() => loggedStatements(page, table)).toContain(`SELECT * FROM ${from} WHERE ${today} LIMIT 200`);

@@ -28,3 +28,25 @@ export function valueLiteral(value: unknown): string {
   if (typeof value === 'boolean') return value ? '1' : '0';
   return quoteString(typeof value === 'string' ? value : JSON.stringify(value));
 }
+
+const encoder = new TextEncoder();
+
+/** Upper-case hex of a text's UTF-8 bytes. */
+export function utf8Hex(text: string): string {
+  let hex = '';
+  for (const byte of encoder.encode(text)) hex += byte.toString(16).padStart(2, '0');
+  return hex.toUpperCase();
+}
+
+/** X'…' of bytes given as hex. */
+export function hexLiteral(hex: string): string {
+  return `X'${hex.toUpperCase()}'`;
+}
+
+/** b'…' of a bit value given as hex (a BIT column's bytes or HEX() of it). */
+export function bitLiteral(hex: string): string {
+  if (hex === '') return "b''";
+  let bits = '';
+  for (const digit of hex) bits += parseInt(digit, 16).toString(2).padStart(4, '0');
+  return `b'${bits.replace(/^0+(?=.)/, '')}'`;
+}

@@ -12,9 +12,12 @@ import { resultDialogStores, rowDataRequest } from '../panel/dialogStore.ts';
 import type { GridMenuRequest } from '../panel/types.ts';
 import { normalizeRange } from '../selection/selectionModel.ts';
 import { selectionStores } from '../selection/selectionStore.ts';
+import { DBService } from '../../bridge/methods.ts';
 import { quoteIdentifier } from '../../sql/index.ts';
+import { fetchExactBytes } from '../copySql/exactBytes.ts';
+import { literalsOf } from '../copySql/literals.ts';
 import { inCondition, rowStatements, updateForCells, type RowStatementKind } from '../copySql/statements.ts';
-import type { CellRect, CopyOutcome, CopySource } from '../copySql/types.ts';
+import { BINARY, NOTHING, type CellRect, type CopyOutcome, type CopySource } from '../copySql/types.ts';
 import { rectColumns, rectRows, tableFromQuery } from '../copySql/values.ts';
 import { gridMenuLines, MENU_LABEL_KEYS, type GridMenuAction } from './menuEntries.ts';
 import { CELL_MENU, menuPosition, ROW_MENU_ON_CELL, ROW_MENU_ON_NUMBER, rowMenuTargets, rowStatementRows } from './menuTargets.ts';
@@ -40,11 +43,14 @@ function clearPageSelection() {
 async function deliver(outcome: CopyOutcome): Promise<void> {
   if ('refused' in outcome) {
     if (outcome.refused === 'truncated') showToast(i18next.t('contextMenu.truncatedPreviews'), TRUNCATED_MS);
+    if (outcome.refused === 'binary') showToast(i18next.t('contextMenu.binaryNotExact'), TRUNCATED_MS);
     return;
   }
+  if ('needsRaw' in outcome) return;
   try {
     await copyToClipboard(outcome.text);
-    showToast(i18next.t('dataResult.copied'), COPIED_MS);
+    if (outcome.allColumns) showToast(i18next.t('contextMenu.copiedByAllColumns'), TRUNCATED_MS);
+    else showToast(i18next.t('dataResult.copied'), COPIED_MS);
   } catch (error) {
     console.error('Failed to copy!', error);
     showToast(i18next.t('dataResult.copyFailed', { message: errorText(error) }), COPY_FAILED_MS);
@@ -59,8 +65,34 @@ interface MenuContext {
 }
 
 function sourceOf({ request }: MenuContext): CopySource | null {
-  const result = request.view.result;
-  return result ? { columns: result.columns, rows: result.rows } : null;
+  const { result, primaryKeyColumns, uniqueKeyColumns } = request.view;
+  if (!result) return null;
+  return {
+    columns: result.columns,
+    rows: result.rows,
+    columnTypes: result.columnTypeNames ?? result.columns.map((name) => result.columnTypes[name] ?? ''),
+    lossy: result.rawValuesRequired === true,
+    primaryKey: primaryKeyColumns ?? [],
+    uniqueKeys: uniqueKeyColumns ?? [],
+  };
+}
+
+/**
+ * Builds a copy; when cells lost bytes in the grid, their exact bytes are fetched by the row's
+ * key first (table views only), and without a way to fetch them the copy is refused.
+ */
+async function buildExact(context: MenuContext, build: (source: CopySource) => CopyOutcome): Promise<CopyOutcome> {
+  const source = sourceOf(context);
+  if (!source) return NOTHING;
+  const first = build(source);
+  if (!('needsRaw' in first)) return first;
+  const { dbName, tableName } = context.request.view;
+  if (!dbName || !tableName) return BINARY;
+  const run = (sql: string) => DBService.ExecuteQuery(context.projectId, sql);
+  const rawHex = await fetchExactBytes(source, first.needsRaw, { database: dbName, table: tableName, run }).catch(() => null);
+  if (!rawHex) return BINARY;
+  const second = build({ ...source, rawHex });
+  return 'needsRaw' in second ? BINARY : second;
 }
 
 function currentSelection({ projectId, request }: MenuContext) {
@@ -77,19 +109,23 @@ function canFilter({ request }: MenuContext): boolean {
   return !!(request.view.dbName && request.view.tableName && applyFilter);
 }
 
-function filterByCells(context: MenuContext, exclude: boolean): void {
-  const source = sourceOf(context);
+async function filterByCells(context: MenuContext, exclude: boolean): Promise<void> {
   const { range } = currentSelection(context);
   const { view, viewId, displayColumnIndexes } = context.request;
-  if (!source || !range || !canFilter(context) || !applyFilter) return;
-  const rows = rectRows(source, range);
-  const columns: ColumnValues[] = rectColumns(source, range, displayColumnIndexes).map((column) => ({
-    name: source.columns[column] ?? '',
-    values: rows.map((row) => source.rows[row]?.[column]),
-  }));
-  const condition = cellsCondition(columns, exclude);
-  if (condition === null) return;
-  applyFilter(context.projectId, viewId, addConditionToFilter(view.filter ?? '', condition), view.limit);
+  if (!range || !canFilter(context) || !applyFilter) return;
+  const outcome = await buildExact(context, (source) => {
+    const rows = rectRows(source, range);
+    const columns: ColumnValues[] = [];
+    for (const column of rectColumns(source, range, displayColumnIndexes)) {
+      const read = literalsOf(source, rows.map((row) => ({ row, column })));
+      if ('needsRaw' in read) return read;
+      columns.push({ name: source.columns[column] ?? '', literals: read.literals });
+    }
+    const condition = cellsCondition(columns, exclude);
+    return condition === null ? NOTHING : { text: condition };
+  });
+  if ('refused' in outcome || 'needsRaw' in outcome) return void deliver(outcome);
+  applyFilter?.(context.projectId, viewId, addConditionToFilter(view.filter ?? '', outcome.text), view.limit);
 }
 
 function viewRow({ projectId, request }: MenuContext): void {
@@ -102,17 +138,19 @@ function viewRow({ projectId, request }: MenuContext): void {
     .openRowData(rowDataRequest(result.columns, row, request.displayColumnIndexes, request.displayRowNumber, result.columnTypes));
 }
 
-function copyRows(context: MenuContext, kind: RowStatementKind): Promise<void> {
-  const source = sourceOf(context);
-  if (!source || !context.request.view.tableName) return Promise.resolve();
-  const rows = rowStatementRows(currentSelection(context), context.request.rowIndex, context.menuRows, source.rows.length);
-  return deliver(rowStatements(kind, source, quotedTableOf(context), rows));
+async function copyRows(context: MenuContext, kind: RowStatementKind): Promise<void> {
+  if (!context.request.view.tableName) return;
+  const selection = currentSelection(context);
+  const outcome = await buildExact(context, (source) => {
+    const rows = rowStatementRows(selection, context.request.rowIndex, context.menuRows, source.rows.length);
+    return rowStatements(kind, source, quotedTableOf(context), rows);
+  });
+  await deliver(outcome);
 }
 
-function copyCells(context: MenuContext, build: (source: CopySource, range: CellRect | null) => CopyOutcome): Promise<void> {
-  const source = sourceOf(context);
-  if (!source) return Promise.resolve();
-  return deliver(build(source, currentSelection(context).range));
+async function copyCells(context: MenuContext, build: (source: CopySource, range: CellRect | null) => CopyOutcome): Promise<void> {
+  const { range } = currentSelection(context);
+  await deliver(await buildExact(context, (source) => build(source, range)));
 }
 
 function runAction(context: MenuContext, action: GridMenuAction): void {
@@ -134,7 +172,7 @@ function runAction(context: MenuContext, action: GridMenuAction): void {
       return;
     case 'filter':
     case 'exclude':
-      filterByCells(context, action === 'exclude');
+      void filterByCells(context, action === 'exclude');
       return;
     case 'view-row':
       viewRow(context);

@@ -3,12 +3,6 @@
 import { quoteIdentifier } from '../../sql/index.ts';
 import type { CellRect, CopySource } from './types.ts';
 
-/** The first column named id in any letter case, else the first column. */
-export function keyColumnIndex(columns: readonly string[]): number {
-  const id = columns.findIndex((name) => name.toLowerCase() === 'id');
-  return id < 0 ? 0 : id;
-}
-
 /** Row indexes of the rectangle that exist in the result, ascending. */
 export function rectRows(source: CopySource, rect: CellRect): number[] {
   const rows: number[] = [];

@@ -1,7 +1,7 @@
 // Time shortcuts of the WHERE bar: conditions on the table's creation-time column.
 
+import { quoteIdentifier, sealLineComment, tokenize, type SqlToken } from '../../sql/index.ts';
 import { joinFilter, splitFilter } from './filterText.ts';
-import { conditionColumnName } from './columnName.ts';
 
 export type TimeShortcutId =
   | '1m' | '5m' | '15m' | '1h' | '4h' | '1d' | 'today' | 'yesterday' | '7d' | '30d' | 'thisMonth' | 'lastMonth';
@@ -66,70 +66,103 @@ export function findTimeColumn(columns: readonly string[], columnTypes: Readonly
   return typed ?? columns.find(nameLooksTimely) ?? null;
 }
 
-const CONNECTIVE_PAIR = /\b(AND|OR)\s+(?:AND|OR)\b/gi;
-const LEADING_CONNECTIVE = /^\s*(?:AND|OR)\b/i;
-const TRAILING_CONNECTIVE = /\b(?:AND|OR)\s*$/i;
-const EMPTY_PARENS = /\(\s*\)/g;
-const HAS_CONNECTIVE = /\b(?:AND|OR)\b/i;
-const NAME_CHAR = /[\p{L}\p{N}_$`]/u;
+// Removing a shortcut's condition works on tokens of the one SQL lexer: only the condition's own
+// tokens go, with the connective that joined it and parentheses left holding nothing; function
+// calls, quoted text and comments elsewhere stay as written.
 
-/** Index of the ")" closing the "(" at 0, ignoring quoted text; -1 when unbalanced. */
-function closingParen(text: string): number {
-  let depth = 0;
-  let quote = '';
-  for (let i = 0; i < text.length; i += 1) {
-    const char = text[i];
-    if (quote) {
-      if (char === '\\') i += 1;
-      else if (char === quote) quote = '';
-      continue;
-    }
-    if (char === "'" || char === '"' || char === '`') quote = char;
-    else if (char === '(') depth += 1;
-    else if (char === ')' && --depth === 0) return i;
+const OPEN = 40;
+const CLOSE = 41;
+
+const isConnective = (token: SqlToken | undefined): boolean =>
+  token !== undefined && token.kind === 'word' && /^(?:and|or)$/i.test(token.text);
+const isSymbol = (token: SqlToken | undefined, code: number): boolean =>
+  token !== undefined && token.kind === 'symbol' && token.text.charCodeAt(0) === code;
+
+function sameToken(a: SqlToken, b: SqlToken): boolean {
+  if (a.kind !== b.kind) return false;
+  return a.kind === 'word' ? a.text.toLowerCase() === b.text.toLowerCase() : a.text === b.text;
+}
+
+/** The column as a condition may name it: quoted as written now, or plain as older texts have it. */
+function columnForms(column: string): string[] {
+  return /^[A-Za-z_][A-Za-z0-9_$]*$/.test(column) ? [quoteIdentifier(column), column] : [quoteIdentifier(column)];
+}
+
+/** Index of the first token run equal to `pattern`, or -1. */
+function findRun(tokens: readonly SqlToken[], pattern: readonly SqlToken[]): number {
+  outer: for (let i = 0; i + pattern.length <= tokens.length; i++) {
+    for (let k = 0; k < pattern.length; k++) if (!sameToken(tokens[i + k]!, pattern[k]!)) continue outer;
+    return i;
   }
   return -1;
 }
 
-function isWrapped(text: string): boolean {
-  return text.startsWith('(') && closingParen(text) === text.length - 1;
+function joinAround(left: string, right: string): string {
+  const a = left.trimEnd();
+  const b = right.trimStart();
+  if (a === '' || b === '' || a.endsWith('(') || b.startsWith(')')) return a + b;
+  return `${a} ${b}`;
 }
 
-/** Repeated until nothing changes, so "a AND ()" loses both the parentheses and the AND. */
-function tidy(text: string): string {
-  let rest = text;
-  for (let previous = ''; previous !== rest; ) {
-    previous = rest;
-    rest = rest.replace(CONNECTIVE_PAIR, '$1');
-    rest = rest.replace(LEADING_CONNECTIVE, '').replace(TRAILING_CONNECTIVE, '').replace(EMPTY_PARENS, '');
-    rest = rest.replace(/\s+/g, ' ').trim();
-    if (isWrapped(rest)) rest = rest.slice(1, -1).trim();
+/** The closing partner of the "(" token at `open`, or -1. */
+function closingToken(tokens: readonly SqlToken[], open: number): number {
+  let depth = 0;
+  for (let k = open; k < tokens.length; k++) {
+    if (isSymbol(tokens[k], OPEN)) depth++;
+    else if (isSymbol(tokens[k], CLOSE) && --depth === 0) return k;
+  }
+  return -1;
+}
+
+/** The text without the first occurrence of a condition (tokens), or null when it holds none. */
+function removeCondition(text: string, pattern: readonly SqlToken[]): string | null {
+  const tokens = tokenize(text);
+  const at = findRun(tokens, pattern);
+  if (at < 0) return null;
+  let lo = at - 1;
+  let hi = at + pattern.length;
+  const takeConnective = () => {
+    if (isConnective(tokens[lo])) lo--;
+    else if (isConnective(tokens[hi])) hi++;
+  };
+  takeConnective();
+  // Parentheses that held only the condition go with it; a call's parentheses are never alone.
+  while (isSymbol(tokens[lo], OPEN) && isSymbol(tokens[hi], CLOSE)) {
+    const before = tokens[lo - 1];
+    if (before && before.kind === 'word' && before.end === tokens[lo]!.start && !isConnective(before)) break;
+    lo--;
+    hi++;
+    takeConnective();
+  }
+  const from = lo + 1 < tokens.length ? tokens[lo + 1]!.start : text.length;
+  const to = tokens[hi - 1]!.end;
+  let rest = joinAround(text.slice(0, from), text.slice(to)).trim();
+  // Parentheses around all that is left are the ones a shortcut wrote around the other conditions.
+  const left = tokenize(rest);
+  if (left.length > 0 && isSymbol(left[0], OPEN) && closingToken(left, 0) === left.length - 1) {
+    rest = rest.slice(left[0]!.end, left[left.length - 1]!.start).trim();
   }
   return rest;
 }
 
-/** First occurrence not glued to a longer name (so `time` never matches inside `create_time`). */
-function findCondition(text: string, condition: string): number {
-  for (let at = text.indexOf(condition); at >= 0; at = text.indexOf(condition, at + 1)) {
-    if (at === 0 || !NAME_CHAR.test(text.charAt(at - 1))) return at;
-  }
-  return -1;
+function isWrapped(text: string): boolean {
+  const tokens = tokenize(text);
+  return tokens.length > 0 && isSymbol(tokens[0], OPEN) && closingToken(tokens, 0) === tokens.length - 1;
 }
 
 function applyToCondition(current: string, column: string, next: string): string {
-  const trimmed = current.trim();
-  if (!trimmed) return next;
-  const all = TIME_SHORTCUTS.map((shortcut) => shortcut.condition(column));
-  if (all.some((condition) => trimmed === condition || trimmed === `(${condition})`)) return next;
-  let rest = trimmed;
-  for (const condition of all) {
-    const at = findCondition(rest, condition);
-    if (at < 0) continue;
-    rest = tidy(rest.slice(0, at) + rest.slice(at + condition.length));
+  let rest = current.trim();
+  if (!rest) return next;
+  for (const name of columnForms(column)) {
+    for (const shortcut of TIME_SHORTCUTS) {
+      const removed = removeCondition(rest, tokenize(shortcut.condition(name)));
+      if (removed !== null) rest = removed;
+    }
   }
   if (!rest) return next;
-  if (findCondition(rest, next) >= 0) return rest;
-  const left = HAS_CONNECTIVE.test(rest) && !isWrapped(rest) ? `(${rest})` : rest;
+  if (findRun(tokenize(rest), tokenize(next)) >= 0) return rest;
+  const hasConnective = tokenize(rest).some((token) => token.depth === 0 && isConnective(token));
+  const left = hasConnective && !isWrapped(rest) ? `(${sealLineComment(rest)})` : sealLineComment(rest);
   return `${left} AND ${next}`;
 }
 
@@ -140,7 +173,6 @@ function applyToCondition(current: string, column: string, next: string): string
 export function applyTimeShortcut(filter: string, column: string, id: TimeShortcutId): string {
   const shortcut = TIME_SHORTCUTS.find((entry) => entry.id === id);
   if (!shortcut) return filter;
-  const name = conditionColumnName(column);
   const { where, orderBy } = splitFilter(filter);
-  return joinFilter(applyToCondition(where, name, shortcut.condition(name)), orderBy);
+  return joinFilter(applyToCondition(where, column, shortcut.condition(quoteIdentifier(column))), orderBy);
 }

@@ -35,6 +35,8 @@ export interface ResultView {
   /** Column name → tooltip text (an object); other shapes are ignored. */
   columnDetails?: unknown;
   primaryKeyColumns?: string[];
+  /** Single columns of unique keys that hold no NULL (table tabs). */
+  uniqueKeyColumns?: string[];
 }
 
 export type ResultViewPatch = Partial<Omit<ResultView, 'id'>>;

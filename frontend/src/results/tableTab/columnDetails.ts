@@ -7,6 +7,8 @@ import { quoteTableName } from '../../sql/index.ts';
 export interface ColumnDetails {
   columnDetails: Record<string, string>;
   primaryKeyColumns: string[];
+  /** Columns that are a unique key on their own and hold no NULL: rows can be told apart by them. */
+  uniqueKeyColumns: string[];
 }
 
 export function showColumnsQuery(database: string, table: string): string {
@@ -25,6 +27,7 @@ export function readColumnDetails(result: Pick<QueryResult, 'columns' | 'rows'>)
 
   const columnDetails: Record<string, string> = {};
   const primaryKeyColumns: string[] = [];
+  const uniqueKeyColumns: string[] = [];
   for (const row of result.rows) {
     const name = text(cell(row, 'field'));
     if (!name) continue;
@@ -35,7 +38,9 @@ export function readColumnDetails(result: Pick<QueryResult, 'columns' | 'rows'>)
     const comment = text(cell(row, 'comment'));
     if (comment) parts.push(`COMMENT '${comment}'`);
     columnDetails[name] = parts.join(' ').replace(/\s+/g, ' ').trim();
-    if (text(cell(row, 'key')).toUpperCase() === 'PRI') primaryKeyColumns.push(name);
+    const key = text(cell(row, 'key')).toUpperCase();
+    if (key === 'PRI') primaryKeyColumns.push(name);
+    else if (key === 'UNI' && text(cell(row, 'null')) === 'NO') uniqueKeyColumns.push(name);
   }
-  return { columnDetails, primaryKeyColumns };
+  return { columnDetails, primaryKeyColumns, uniqueKeyColumns };
 }

@@ -49,7 +49,7 @@ function failureStatus(error: unknown): TableTabPatch {
 }
 
 async function loadColumnDetails(projectId: string, tabId: string, tab: TableTab): Promise<ColumnDetails> {
-  const none: ColumnDetails = { columnDetails: {}, primaryKeyColumns: [] };
+  const none: ColumnDetails = { columnDetails: {}, primaryKeyColumns: [], uniqueKeyColumns: [] };
   try {
     const { result } = await runTableRequest(projectId, tabId, showColumnsQuery(tab.dbName, tab.tableName ?? ''));
     if (result.error) throw new Error(result.error);

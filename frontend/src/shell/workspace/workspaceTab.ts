@@ -49,6 +49,7 @@ export interface WorkspaceTab {
   resultQuery?: string;
   isLoadingTotalRows?: boolean;
   primaryKeyColumns?: string[];
+  uniqueKeyColumns?: string[];
   hiddenColumnIndexes?: number[];
 }
 

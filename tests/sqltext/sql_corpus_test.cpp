@@ -6,8 +6,6 @@
 #include "file_text.h"
 
 #include <filesystem>
-#include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,13 +34,11 @@ std::string FoldBlanks(std::string_view text) {
   return out;
 }
 
-// The statements the backend must give; none while the corpus marks the text as pending for
-// the backend (its splitter not yet following the client there).
-std::optional<std::vector<std::string>> Expected(const nlohmann::json& data) {
+// The statements the backend must give: what the client sends, or this side's marked difference.
+std::vector<std::string> Expected(const nlohmann::json& data) {
   const nlohmann::json* differs = data.contains("differs") && data["differs"].contains("backend")
                                       ? &data["differs"]["backend"]
                                       : nullptr;
-  if (differs && differs->contains("pending")) return std::nullopt;
   auto statements =
       (differs && differs->contains("statements") ? (*differs)["statements"] : data["sent"])
           .get<std::vector<std::string>>();
@@ -63,18 +59,12 @@ TEST(SqlCorpus, BackendSplitsAsTheClientSends) {
     SCOPED_TRACE(name);
     auto data =
         nlohmann::json::parse(testing::Slurp(fs::path(entry.path()).replace_extension(".json")));
-    auto wanted = Expected(data);
-    if (!wanted) {
-      std::cout << name << ": pending for the backend: " << data["differs"]["backend"]["pending"]
-                << "\n";
-      continue;
-    }
     std::vector<std::string> actual;
     const std::string text = testing::Slurp(entry.path());
     ScriptReader reader(text);
     while (auto statement = reader.Next()) actual.push_back(FoldBlanks(statement->text));
     std::vector<std::string> expected;
-    for (const std::string& statement : *wanted) expected.push_back(FoldBlanks(statement));
+    for (const std::string& statement : Expected(data)) expected.push_back(FoldBlanks(statement));
     EXPECT_EQ(actual, expected);
   }
   EXPECT_GT(read, 0U) << "no corpus texts in " << PELLORY_SQL_CORPUS;

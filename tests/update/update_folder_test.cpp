@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "service/update/update_folder.h"
 #include "test_http_server.h"
 #include "update_test_env.h"
 
@@ -134,6 +135,48 @@ TEST(UpdateFolder, InstallRechecksTheFolder) {
   EXPECT_EQ(installed.error().message,
             "update folder " + folder.string() +
                 " is not private: its mode is 0755; group and others must have no access");
+}
+
+// Without a configured folder the download goes to one only this user can have made: the
+// session's runtime folder, else a name of this user's in the temporary folder, and when another
+// user made that first, a fresh private folder beside it.
+TEST(UpdateFolder, TheDefaultFolderIsOneOnlyThisUserCanHaveMade) {
+  TempDir root;
+  fs::path temp = root.path() / "tmp";
+  fs::path runtime = root.path() / "run";
+  fs::create_directory(temp);
+  ::chmod(temp.c_str(), 01777);
+  fs::create_directory(runtime);
+  ::chmod(runtime.c_str(), 0700);
+  const fs::path named = temp / ("pellory-updates-" + std::to_string(::geteuid()));
+
+  auto in_runtime = PrepareDefaultDownloadFolder(runtime.c_str(), temp);
+  ASSERT_TRUE(in_runtime.ok()) << in_runtime.error().message;
+  EXPECT_EQ(*in_runtime, runtime / "pellory-updates");
+  EXPECT_EQ(ModeOf(*in_runtime), 0700u);
+
+  for (const char* no_runtime : {static_cast<const char*>(nullptr), "", "relative/run"}) {
+    auto in_temp = PrepareDefaultDownloadFolder(no_runtime, temp);
+    ASSERT_TRUE(in_temp.ok()) << in_temp.error().message;
+    EXPECT_EQ(*in_temp, named);
+    EXPECT_EQ(ModeOf(named), 0700u);
+  }
+
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's folder needs root";
+  fs::remove(named);
+  fs::create_directory(named);
+  ::chmod(named.c_str(), 0777);
+  ASSERT_EQ(::chown(named.c_str(), kNobody, kNobody), 0);
+  auto beside = PrepareDefaultDownloadFolder(nullptr, temp);
+  ASSERT_TRUE(beside.ok()) << beside.error().message;
+  EXPECT_NE(*beside, named);
+  EXPECT_EQ(beside->parent_path(), temp);
+  EXPECT_TRUE(beside->filename().string().starts_with(named.filename().string() + "-"));
+  EXPECT_EQ(ModeOf(*beside), 0700u);
+  struct stat info {};
+  ASSERT_EQ(::lstat(beside->c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, ::geteuid());
+  EXPECT_EQ(ModeOf(named), 0777u) << "the other user's folder is left as it was";
 }
 
 }  // namespace

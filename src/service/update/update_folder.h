@@ -1,6 +1,6 @@
 #pragma once
-// The folder installers are downloaded to must be the user's own: in a folder another local user
-// can write to, the installer could be swapped between its signature check and its start.
+// Where installers are downloaded when no folder is configured: a folder only this user can
+// create, so that another local user cannot block downloads by making it first.
 
 #include <filesystem>
 
@@ -8,14 +8,13 @@
 
 namespace pellory {
 
-// Creates `folder` 0700 when missing (its parent as needed) and checks that it is a directory,
-// not a symbolic link, owned by this user, with no access for group and others, below folders
-// only root or this user can change. Gives the folder's path with its parent resolved, the
-// path every later step uses. A folder of ours that only we could write to (as earlier versions
-// made it, 0755) is tightened to 0700 instead of refused: nothing in it can be someone else's.
-Result<std::filesystem::path> PrepareDownloadFolder(const std::filesystem::path& folder);
+inline constexpr const char* kUpdateFolderName = "update folder";
 
-// The same checks on an existing folder, without creating or changing anything.
-Status CheckDownloadFolder(const std::filesystem::path& folder);
+// `runtimeDir`/pellory-updates when the session has a runtime folder ($XDG_RUNTIME_DIR, null or
+// empty when not), else `temp`/pellory-updates-<uid>. When that name is taken by something that
+// is not a private folder of ours, a fresh private folder beside it is used instead. The folder
+// passes PreparePrivateFolder's checks.
+Result<std::filesystem::path> PrepareDefaultDownloadFolder(const char* runtimeDir,
+                                                           const std::filesystem::path& temp);
 
 }  // namespace pellory

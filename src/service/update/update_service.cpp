@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <shared_mutex>
@@ -18,6 +19,7 @@
 #include "service/update/version_compare.h"
 #include "util/desktop_open.h"
 #include "util/platform.h"
+#include "util/private_folder.h"
 
 namespace pellory {
 
@@ -322,12 +324,15 @@ Status UpdateService::StartDownload(std::string url, std::string version) {
   if (url.empty()) return Error{"empty download url"};
   if (version.empty() && cached) version = cached->latestVersion;
 
-  std::error_code tempError;
-  fs::path wanted = s.options.downloadDir.empty()
-                        ? fs::temp_directory_path(tempError) / "pellory-updates"
-                        : fs::path(s.options.downloadDir);
-  if (tempError) return Error{fmt::format("no temporary folder: {}", tempError.message())};
-  auto prepared = PrepareDownloadFolder(wanted);
+  auto prepared = [&]() -> Result<fs::path> {
+    if (!s.options.downloadDir.empty()) {
+      return PreparePrivateFolder(s.options.downloadDir, kUpdateFolderName);
+    }
+    std::error_code tempError;
+    fs::path temp = fs::temp_directory_path(tempError);
+    if (tempError) return Error{fmt::format("no temporary folder: {}", tempError.message())};
+    return PrepareDefaultDownloadFolder(std::getenv("XDG_RUNTIME_DIR"), temp);
+  }();
   if (!prepared) return prepared.error();
   const fs::path& folder = *prepared;
   std::string name = UrlFileName(url);
@@ -412,7 +417,8 @@ Status UpdateService::InstallDownloadedUpdate(std::string path) {
   // private folder, so the file checked below is the file started: no one else can change it.
   bool ours = progress.status == "completed" && progress.filePath == *file;
   if (ours) {
-    if (Status safe = CheckDownloadFolder(fs::path(*file).parent_path()); !safe) return safe;
+    if (Status safe = CheckPrivateFolder(fs::path(*file).parent_path(), kUpdateFolderName); !safe)
+      return safe;
   }
   auto verified =
       VerifyInstallerSignature(*file, state_->options.publicKey, ours ? signature : std::string());

@@ -25,7 +25,7 @@ class UpdateService {
     std::string manifestUrl;
     std::string websiteUrl;
     std::string publicKey;    // Base64 Ed25519 key that signs installers
-    std::string downloadDir;  // empty: <system temp>/pellory-updates
+    std::string downloadDir;  // empty: see PrepareDefaultDownloadFolder
     Clock clock;              // empty: the system clock
     std::chrono::milliseconds startupDelay{5000};
   };

@@ -17,8 +17,10 @@
 #include "app/background_tasks.h"
 #include "app/options.h"
 #include "app/services.h"
+#include "boot/data_dir.h"
 #include "boot/window_colour.h"
 #include "host/browser_shell.h"
+#include "host/launch_page.h"
 #include "host/native_window.h"
 #include "host/server.h"
 #include "util/desktop_open.h"
@@ -123,6 +125,7 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
       !options->list_methods && !options->browser && HasDisplay() && NativeWindow::InitToolkit();
   std::unique_ptr<HostShell> shell;
   NativeWindow* window = nullptr;
+  std::shared_ptr<LaunchPage> launch_page;
   if (native) {
     TraceStartup("toolkit ready");
     // The main loop takes SIGINT/SIGTERM through its own handlers.
@@ -161,10 +164,22 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
   if (native) {
     window->Run();
   } else {
+    // The browser gets a private file that forwards to the address, never the address itself:
+    // a program's arguments are readable by every local user, the token would go to the first.
+    if (options->open_browser) {
+      auto written = LaunchPage::Write(server.PageUrl(), std::getenv("XDG_RUNTIME_DIR"),
+                                       boot::ResolveDataDir());
+      if (written) {
+        launch_page = *written;
+        server.OnTokenTraded([page = launch_page] { page->Remove(); });
+      } else {
+        LogLine(fmt::format("cannot write the launch page: {}", written.error().message));
+      }
+    }
     // The address on a line of its own: scripts and tests read it from here.
     std::cout << server.PageUrl() << std::endl;
-    if (options->open_browser) {
-      if (Status opened = OpenUrlInBrowser(server.PageUrl()); !opened) {
+    if (launch_page) {
+      if (Status opened = OpenWithDesktop(launch_page->path().string()); !opened) {
         LogLine(fmt::format("open the address above in a browser ({})", opened.error().message));
       }
     }
@@ -173,6 +188,7 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
     pthread_sigmask(SIG_UNBLOCK, &stop_signals, nullptr);
     stop_io.run();
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    if (launch_page) launch_page->Remove();  // before the deadline could skip destructors
   }
   exit_deadline.emplace();
   services->relay.Attach(nullptr);

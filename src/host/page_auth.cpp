@@ -63,11 +63,25 @@ AuthDecision PageAuth::Check(const RequestFacts& request) const {
 }
 
 Result<std::string> PageAuth::TradeToken(std::string_view presented) {
+  std::function<void()> then;
+  std::string session;
+  {
+    std::lock_guard lock(mutex_);
+    if (token_spent_ || !SameSecret(presented, token_)) {
+      return Error{"the launch token is not valid"};
+    }
+    token_spent_ = true;
+    session_ = NewToken();
+    session = session_;
+    then = std::move(on_traded_);
+  }
+  if (then) then();
+  return session;
+}
+
+void PageAuth::OnTraded(std::function<void()> then) {
   std::lock_guard lock(mutex_);
-  if (token_spent_ || !SameSecret(presented, token_)) return Error{"the launch token is not valid"};
-  token_spent_ = true;
-  session_ = NewToken();
-  return session_;
+  on_traded_ = std::move(then);
 }
 
 bool PageAuth::SessionOffered(std::string_view protocols) const {

@@ -9,6 +9,7 @@
 // away from the bridge. The static files hold no secrets and are served on a plain GET.
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -51,6 +52,8 @@ class PageAuth {
   // The first presentation of the right token gives the session credential; every later one,
   // and any wrong token, is refused.
   Result<std::string> TradeToken(std::string_view presented);
+  // Runs once, right after the token is traded (browser mode deletes its launch page then).
+  void OnTraded(std::function<void()> then);
 
   std::string PageUrl() const;  // http://127.0.0.1:PORT/?token=…
   std::string Origin() const;   // http://127.0.0.1:PORT
@@ -64,6 +67,7 @@ class PageAuth {
   mutable std::mutex mutex_;
   bool token_spent_ = false;
   std::string session_;  // empty until the token is traded
+  std::function<void()> on_traded_;
 };
 
 }  // namespace pellory

@@ -1,6 +1,7 @@
 #pragma once
 // The loopback HTTP + WebSocket server that carries the UI and the bridge.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@ class Server {
   void Stop();
 
   std::string PageUrl() const { return context_->auth->PageUrl(); }
+  void OnTokenTraded(std::function<void()> then) { context_->auth->OnTraded(std::move(then)); }
   unsigned short port() const { return port_; }
   PageHub& hub() { return context_->hub; }
 

@@ -18,19 +18,38 @@ namespace pellory::testing {
 
 Result<std::unique_ptr<BackendProcess>> BackendProcess::Start(const std::string& binary,
                                                               const std::string& dataDir) {
+  return Start(binary, dataDir, Options{});
+}
+
+Result<std::unique_ptr<BackendProcess>> BackendProcess::Start(const std::string& binary,
+                                                              const std::string& dataDir,
+                                                              const Options& options) {
   int out[2];
   if (pipe(out) != 0) return Error{"pipe failed"};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string data_env = "PELLORY_DATA_DIR=" + dataDir;
-  std::vector<char*> env = {data_env.data()};
+  std::vector<std::string> settings = options.env;
+  settings.push_back("PELLORY_DATA_DIR=" + dataDir);
+  auto replaced = [&](std::string_view entry) {
+    std::string_view name = entry.substr(0, entry.find('=') + 1);
+    for (const std::string& setting : settings) {
+      if (setting.starts_with(name)) return true;
+    }
+    for (const std::string& gone : options.unset) {
+      if (name == gone + "=") return true;
+    }
+    return false;
+  };
+  std::vector<char*> env;
+  for (std::string& setting : settings) env.push_back(setting.data());
   for (char** e = environ; *e; ++e) {
-    if (!std::string_view(*e).starts_with("PELLORY_DATA_DIR=")) env.push_back(*e);
+    if (!replaced(*e)) env.push_back(*e);
   }
   env.push_back(nullptr);
-  std::vector<std::string> args = {binary, "--browser", "--no-open-browser"};
+  std::vector<std::string> args = {binary, "--browser"};
+  if (!options.openBrowser) args.push_back("--no-open-browser");
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -54,6 +73,7 @@ Result<std::unique_ptr<BackendProcess>> BackendProcess::Start(const std::string&
   }
   process->port_ = static_cast<unsigned short>(std::stoi(match[1]));
   process->launch_token_ = match[2];
+  if (!options.tradeToken) return process;
   auto session = OpenSession(process->port_, process->launch_token_);
   if (!session) return Error{"the launch token was not accepted: " + session.error().message};
   process->credential_ = std::move(*session);

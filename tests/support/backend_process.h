@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "util/result.h"
 
@@ -15,10 +16,20 @@ namespace pellory::testing {
 
 class BackendProcess {
  public:
+  struct Options {
+    bool openBrowser = false;      // leave out --no-open-browser
+    bool tradeToken = true;        // trade the printed token as the page would
+    std::vector<std::string> env;  // NAME=VALUE, set or replaced
+    std::vector<std::string> unset;
+  };
+
   // Starts `binary --browser --no-open-browser` on `dataDir`, reads the address line and trades
   // its launch token for the session credential, as the page would.
   static Result<std::unique_ptr<BackendProcess>> Start(const std::string& binary,
                                                        const std::string& dataDir);
+  static Result<std::unique_ptr<BackendProcess>> Start(const std::string& binary,
+                                                       const std::string& dataDir,
+                                                       const Options& options);
   ~BackendProcess();  // kills the process if it still runs
   BackendProcess(const BackendProcess&) = delete;
   BackendProcess& operator=(const BackendProcess&) = delete;

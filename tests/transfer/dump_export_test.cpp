@@ -1,5 +1,6 @@
 // The SQL dump to a file and as text: the script byte for byte, events, failures, cancellation.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -136,6 +137,37 @@ TEST_F(DumpExport, BinaryAndTextRowsWriteTheSameLiterals) {
                    "AND a.f = b.f"),
             "50")
       << "each FLOAT reloads to the same value";
+}
+
+TEST_F(DumpExport, RoutinesHiddenFromTheUserAreNamedAndTheRestExports) {
+  db_.Run("CREATE TABLE t (id INT PRIMARY KEY)");
+  db_.Run("INSERT INTO t VALUES (1)");
+  db_.Run("CREATE PROCEDURE p() BEGIN SELECT 1; END");
+  const std::string user = "pellory_dump_" + std::to_string(::getpid());
+  const std::string account = "'" + user + "'@'%'";
+  Exec(db_.admin(), "CREATE USER " + account + " IDENTIFIED BY 'limited-pw'");
+  Exec(db_.admin(), "GRANT SELECT, SHOW VIEW, EXECUTE ON `" + db_.name() + "`.* TO " + account);
+  ConnectionConfig limited = SessionConfig("dump_limited", db_.name());
+  limited.user = user;
+  limited.password = "limited-pw";
+  Status connected = service_.Connect(limited);
+  if (connected.ok()) {
+    fs::path target = temp_.path() / "limited.sql";
+    ExportFileResult result =
+        service_.ExportDatabaseToFile(CallContext{}, limited.id, target.string(), {"t"}, "limited");
+    service_.Disconnect(limited.id);
+    EXPECT_EQ(result.error, "");
+    std::string script = Slurp(target);
+    EXPECT_NE(script.find("-- Procedure structure for p\n-- ----------------------------\n"
+                          "-- Its definition is hidden from this user, so it is not in this "
+                          "file.\n"),
+              std::string::npos)
+        << script;
+    EXPECT_EQ(script.find("DROP PROCEDURE"), std::string::npos);
+    EXPECT_NE(script.find("INSERT INTO `t` (`id`) VALUES (1);\n"), std::string::npos);
+  }
+  Exec(db_.admin(), "DROP USER " + account);
+  ASSERT_TRUE(connected.ok()) << connected.error().message;
 }
 
 TEST_F(DumpExport, WholeScriptToFileWithEvents) {

@@ -224,6 +224,12 @@ TEST(DumpObjects, BlocksCarryTheirSettingsAndADelimiterTheTextLacks) {
   ObjectDefinition view{
       "View", "v", "CREATE VIEW `v` AS select 1 AS `a`", "", "", "utf8mb4", "utf8mb4_general_ci"};
   EXPECT_EQ(ObjectBlock(view).find("SQL_MODE"), std::string::npos);
+  // A definition the user may not see is named, not dropped.
+  ObjectDefinition hidden{"Procedure", "p", "", "", "", "", ""};
+  EXPECT_EQ(ObjectBlock(hidden),
+            "-- ----------------------------\n-- Procedure structure for p\n"
+            "-- ----------------------------\n"
+            "-- Its definition is hidden from this user, so it is not in this file.\n\n");
 }
 
 TEST(DumpObjects, ViewsFollowTheViewsTheySelectFrom) {

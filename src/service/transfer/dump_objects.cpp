@@ -60,8 +60,6 @@ Result<ObjectDefinition> ReadDefinition(mysql::Connection& connection, std::stri
   object.kind = std::move(kind);
   object.name = name;
   object.create = Field(row, text_column);
-  // The server hides the text from a user without the right to see it.
-  if (object.create.empty()) return failed("no definition returned");
   object.sql_mode = Field(row, "sql_mode");
   object.time_zone = Field(row, "time_zone");
   object.character_set_client = Field(row, "character_set_client");
@@ -195,6 +193,11 @@ std::string ObjectBlock(const ObjectDefinition& object) {
   out += kDumpSeparator;
   out += fmt::format("-- {} structure for {}\n", object.kind, CommentSafe(object.name));
   out += kDumpSeparator;
+  // The server hides a routine's text from a user without the right to see it; the export goes
+  // on without it, as the client's dump does, and the file says so.
+  if (object.create.empty()) {
+    return out + "-- Its definition is hidden from this user, so it is not in this file.\n\n";
+  }
   out += fmt::format("DROP {} IF EXISTS {};\n", word, QuoteIdentifier(object.name));
   // The server keeps these with the definition; they are its own when it is made again.
   if (!object.character_set_client.empty()) {

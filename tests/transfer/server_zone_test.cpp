@@ -33,6 +33,7 @@ class ServerZone : public ::testing::Test {
     ASSERT_TRUE(connected.ok()) << connected.error().message;
   }
   void TearDown() override {
+    service_.CloseConsole(config_.id, "zone");
     service_.Disconnect(config_.id);
     if (root_ && !previous_.empty()) {
       Exec(*root_, "SET GLOBAL time_zone = '" + previous_ + "'");
@@ -45,6 +46,14 @@ class ServerZone : public ::testing::Test {
     EXPECT_EQ(result.error, "") << sql;
     if (result.rows.empty() || result.rows[0].empty()) return "<no rows>";
     const Json& cell = result.rows[0][0];
+    return cell.is_string() ? cell.get<std::string>() : cell.dump();
+  }
+  // The first cell in a console tab, on the console's own session.
+  std::string ConsoleCell(const std::string& sql) {
+    ConsoleResult result = service_.ExecuteConsoleQuery(CallContext{}, config_.id, "zone", sql);
+    EXPECT_EQ(result.error, "") << sql;
+    if (result.results.empty() || result.results[0].rows.empty()) return "<no rows>";
+    const Json& cell = result.results[0].rows[0][0];
     return cell.is_string() ? cell.get<std::string>() : cell.dump();
   }
   // The same text through the `mariadb` client.
@@ -83,6 +92,7 @@ TEST_F(ServerZone, ConsoleShowsAndWritesTheServersTime) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Cell(c.sql), c.want) << c.sql;
+    EXPECT_EQ(ConsoleCell(c.sql), c.want) << c.sql;
     EXPECT_EQ(Reference(c.sql), c.want) << c.sql;
   }
 
@@ -95,6 +105,15 @@ TEST_F(ServerZone, ConsoleShowsAndWritesTheServersTime) {
                    "WHERE id = 2"),
             "120");
   EXPECT_EQ(Cell("SELECT ts FROM t WHERE id = 2"), Reference("SELECT ts FROM t WHERE id = 2"));
+  ConsoleResult console = service_.ExecuteConsoleQuery(CallContext{}, config_.id, "zone",
+                                                       "INSERT INTO t (id, ts) VALUES (3, NOW())");
+  ASSERT_EQ(console.error, "");
+  EXPECT_EQ(Scalar(*admin_,
+                   "SELECT CONCAT(ROUND(TIMESTAMPDIFF(SECOND, UTC_TIMESTAMP(), dt) / 60)) FROM t "
+                   "WHERE id = 3"),
+            "120");
+  EXPECT_EQ(ConsoleCell("SELECT ts FROM t WHERE id = 3"),
+            Reference("SELECT ts FROM t WHERE id = 3"));
 }
 
 TEST_F(ServerZone, DumpWritesUtcAndReloadsToTheSameInstants) {

@@ -1,6 +1,8 @@
 #pragma once
-// Server-side statement splitter: cuts SQL at semicolons outside quotes and comments. A plain
-// scanner, not a parser; the editor has its own splitter.
+// Server-side statement splitter: cuts SQL at semicolons outside quotes and comments, read as the
+// server reads them (sql_scan.h, shared with the write guard). A plain scanner, not a parser; the
+// editor has its own splitter, and the import reads files as the mariadb client does
+// (sql_split_script.h).
 
 #include <cstddef>
 #include <string>

@@ -153,35 +153,22 @@ StrippedSQL StripSQLCommentsAndLiterals(std::string_view s, bool detect_executab
   std::size_t i = 0;
   while (i < n) {
     char c = s[i];
-    // As the server reads it: "--" opens a comment only before a blank, a control character or
-    // the end, so "1--1" is arithmetic.
-    bool dashes = c == '-' && i + 1 < n && s[i + 1] == '-' &&
-                  (i + 2 == n || static_cast<unsigned char>(s[i + 2]) <= ' ' || s[i + 2] == '\x7f');
-    if (c == '#' || dashes) {
-      std::size_t line_end = s.find('\n', i);
-      if (line_end == std::string_view::npos) break;
-      out.text += ' ';
-      i = line_end + 1;
-      continue;
-    }
-    if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-      std::string_view body = s.substr(i + 2);
-      if (detect_executable && (body.starts_with('!') || body.starts_with("M!"))) {
+    if (Comment comment = CommentAt(s, i); comment.kind != CommentKind::kNone) {
+      if (detect_executable && comment.kind == CommentKind::kExecutable) {
         out.executable_comment = true;
       }
-      std::size_t close = s.find("*/", i + 2);
-      if (close == std::string_view::npos) break;
+      if (!comment.closed) break;
       out.text += ' ';
-      i = close + 2;
+      // A line comment takes its line feed along.
+      i = comment.kind == CommentKind::kLine ? comment.end + 1 : comment.end;
       continue;
     }
-    if (c == '\'' || c == '"' || c == '`') {
+    if (IsQuote(c)) {
       out.text += ' ';
       ++i;
       // A backslash takes the next character, a quote included, into the literal.
       const char stops[] = {c, '\\'};
-      bool backslash = c != '`' && (escapes == Escapes::kBackslash ||
-                                    (escapes == Escapes::kAnsiQuotes && c == '\''));
+      bool backslash = BackslashEscapes(c, escapes);
       std::string_view stop_set(stops, backslash ? 2 : 1);
       while (i < n) {
         std::size_t stop = std::min(s.find_first_of(stop_set, i), n);

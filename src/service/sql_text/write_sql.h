@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "service/sql_text/sql_scan.h"
 #include "util/result.h"
 
 namespace pellory::sql_text {
@@ -28,11 +29,6 @@ struct StrippedSQL {
   std::string text;
   bool executable_comment = false;  // a /*! or /*M! comment was seen (when asked for)
 };
-
-// How the server may read quotes: a backslash escapes inside '…' and "…" (the default), inside
-// neither (sql_mode NO_BACKSLASH_ESCAPES), or inside '…' only, "…" being an identifier
-// (ANSI_QUOTES). With both modes set nothing escapes, which reads as kNone.
-enum class Escapes { kBackslash, kNone, kAnsiQuotes };
 
 // Comments become one space each (nothing when unclosed), quoted texts one space per character,
 // including their quotes. Comments are read as the server reads them ("--" needs a blank or

@@ -33,13 +33,16 @@ TEST(SqlSplit, SplitsAtSemicolonsOutsideQuotesAndComments) {
       {"SELECT \"a\\\";b\"; SELECT 2", {"SELECT \"a\\\";b\"", "SELECT 2"}},
       {"SELECT `a\\`; SELECT 2", {"SELECT `a\\`", "SELECT 2"}},
       {"SELECT \\'; SELECT 2", {"SELECT \\'; SELECT 2"}},
-      // "--" opens a comment only before a blank, a zero byte or the end.
+      // "--" opens a comment only before a blank, a control character or the end, as the server
+      // (and the write guard) read it.
       {"SELECT 1 -- c; d\nSELECT 2; SELECT 3", {"SELECT 1 -- c; d\nSELECT 2", "SELECT 3"}},
       {"SELECT 1 --\tc; d\n; SELECT 3", {"SELECT 1 --\tc; d", "SELECT 3"}},
       {"SELECT 1 --\r; d\n; SELECT 3", {"SELECT 1 --\r; d", "SELECT 3"}},
       {"SELECT 1 --\n; SELECT 3", {"SELECT 1 --", "SELECT 3"}},
       {"SELECT 1 --\0; d\n;x"s, {"SELECT 1 --\0; d"s, "x"}},
       {"SELECT 1 --", {"SELECT 1 --"}},
+      {"SELECT 1 --\x01; d\n; SELECT 3", {"SELECT 1 --\x01; d", "SELECT 3"}},
+      {"SELECT 1 --\x7f; d\n; SELECT 3", {"SELECT 1 --\x7f; d", "SELECT 3"}},
       {"SELECT 5--1; SELECT 2", {"SELECT 5--1", "SELECT 2"}},
       {"SELECT 1 # c; d\n; SELECT 2", {"SELECT 1 # c; d", "SELECT 2"}},
       {"SELECT '#'; SELECT 2", {"SELECT '#'", "SELECT 2"}},

@@ -107,6 +107,67 @@ check_clean_exit() {
 sleep 1
 check_clean_exit close
 
+# A console restored from the store, typed into and closed with the window's own button at
+# once: what was typed is in the store afterwards. Needs the test MariaDB of tools/test-servers.sh.
+if [[ -n ${PELLORY_TEST_MYSQL_HOST:-} ]]; then
+  db="$work/data-first/pellory.db"
+  quote() { local text=${1//\'/\'\'}; printf "'%s'" "$text"; }
+  database=$(quote "$PELLORY_TEST_MYSQL_DATABASE")
+  project="'smoke_' || $database"
+  sqlite3 "$db" "
+    INSERT INTO connections VALUES ('smoke', json_object('id', 'smoke', 'name', 'Smoke',
+      'host', $(quote "$PELLORY_TEST_MYSQL_HOST"), 'port', $(quote "$PELLORY_TEST_MYSQL_PORT"),
+      'user', $(quote "$PELLORY_TEST_MYSQL_USER"), 'password', $(quote "$PELLORY_TEST_MYSQL_PASSWORD"),
+      'dbname', $database));
+    INSERT OR REPLACE INTO app_state VALUES ('open_projects.json', json_object('projects',
+      json_array(json_object('connectionId', 'smoke', 'database', $database)), 'activeProjectId', $project));
+    INSERT INTO workspace_sessions VALUES ($project, 'script-smoke-1', 0);
+    INSERT INTO workspace_tabs VALUES ($project, 'script-smoke-1', 0, json_object('type', 'script',
+      'name', 'Untitled-1.sql', 'dbName', $database, 'query', 'SELECT 1', 'isPersisted', json('false'),
+      'dirty', json('true')), 0);"
+  stored_text() { sqlite3 "$db" "SELECT state_json FROM workspace_tabs WHERE tab_id = 'script-smoke-1'" 2>/dev/null || true; }
+  wait_for_store() {
+    local query=$1 pattern=$2 deadline=$((SECONDS + 60))
+    while ((SECONDS < deadline)); do
+      sqlite3 "$db" "$query" 2>/dev/null | grep -qF -- "$pattern" && return 0
+      kill -0 "$app_pid" 2>/dev/null || fail "the program ended early: $(tail -5 "$log")"
+      sleep 0.2
+    done
+    fail "timed out waiting for '$pattern' in the store"
+  }
+
+  start_app first
+  wait_for_line "window: shown"
+  # The project reopened and connected: it was recorded as a recent database.
+  wait_for_store "SELECT config_json FROM connections" "recentDatabases"
+  eval "$(xdotool search --onlyvisible --name '^Pellory$' getwindowgeometry --shell)"
+  # The console's editor loads on demand: until a probe typed into it (below its text, where the
+  # caret goes to the end) is written by the timed save, click and type it again.
+  probed=""
+  for _ in $(seq 1 30); do
+    xdotool mousemove $((X + 900)) $((Y + 500)) click 1
+    xdotool type --delay 20 '/*p*/'
+    for _ in $(seq 1 10); do
+      stored_text | grep -qF '/*p*/' && { probed=1; break; }
+      sleep 0.2
+    done
+    [[ -n $probed ]] && break
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended early: $(tail -5 "$log")"
+  done
+  [[ -n $probed ]] || fail "keys typed into the restored console never reached the store"
+  # One word of lower-case letters: under load xdotool has been seen to drop a Shift or a space.
+  # The web view hands queued keys to the page one by one while a click may overtake them; the
+  # pause before the close is a person's, reaching for the button.
+  xdotool type --delay 40 'typedbeforeclose'
+  sleep 0.5
+  check_clean_exit close
+  stored_text | grep -qF 'typedbeforeclose' ||
+    fail "the text typed before the close is not in the store: $(stored_text)"
+  echo "ok - text typed just before the window closed is kept"
+else
+  echo "ok - drafts on close skipped: no test MariaDB (run through tools/test-servers.sh)"
+fi
+
 # A stored dark theme: the window is dark from the moment it shows, before the page has drawn.
 mkdir -m 700 "$work/data-second"
 sqlite3 "$work/data-second/pellory.db" \

@@ -4,18 +4,10 @@ import { onHostEvent } from '../../bridge/client.ts';
 import { hostServices } from '../../ui/hostServices.ts';
 import { Tooltip } from '../../ui/Tooltip.tsx';
 import { CloseIcon, MaximiseIcon, MinimiseIcon, RestoreIcon } from './icons.tsx';
-import { flushAllWorkspaces } from './drafts/workspaceDrafts.ts';
-
-/** How long closing waits for the drafts to reach the store; a stuck store must not keep the window open. */
-const CLOSE_FLUSH_LIMIT_MS = 2000;
+import { flushBeforeClose } from './drafts/workspaceDrafts.ts';
 
 async function closeWindowKeepingDrafts(): Promise<void> {
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const limit = new Promise<void>((resolve) => {
-    timer = setTimeout(resolve, CLOSE_FLUSH_LIMIT_MS);
-  });
-  await Promise.race([flushAllWorkspaces().catch((error: unknown) => console.error('Failed to save workspace drafts', error)), limit]);
-  clearTimeout(timer);
+  await flushBeforeClose();
   await hostServices.closeWindow();
 }
 

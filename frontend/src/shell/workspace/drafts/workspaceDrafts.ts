@@ -134,12 +134,37 @@ export function reopenClosedTab(projectId: string, entryId?: string): boolean {
   return true;
 }
 
+/** Keys still queued when the close button is pressed arrive one by one; a pause this long means they are in. */
+const TYPING_QUIET_MS = 100;
+/** Closing waits at most this long for the drafts: a stuck store must not keep the window open. */
+const CLOSE_WAIT_LIMIT_MS = 2000;
+let lastKeyAt = Number.NEGATIVE_INFINITY;
+
+const pause = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+
+/** Before the window closes: the last keys typed reach their tab, then every draft reaches the store. */
+export async function flushBeforeClose(): Promise<void> {
+  const started = performance.now();
+  while (performance.now() - lastKeyAt < TYPING_QUIET_MS && performance.now() - started < CLOSE_WAIT_LIMIT_MS / 2) {
+    await pause(TYPING_QUIET_MS / 2);
+  }
+  const written = flushAllWorkspaces().catch((error: unknown) => console.error('Failed to save workspace drafts', error));
+  await Promise.race([written, pause(Math.max(0, CLOSE_WAIT_LIMIT_MS - (performance.now() - started)))]);
+}
+
 let installed = false;
 
 /** Leaving the window or the page writes at once: a reload or a close may follow. */
 export function installDraftFlushTriggers(): void {
   if (installed) return;
   installed = true;
+  window.addEventListener(
+    'keydown',
+    () => {
+      lastKeyAt = performance.now();
+    },
+    { capture: true, passive: true },
+  );
   const flush = () => void flushAllWorkspaces();
   window.addEventListener('blur', flush);
   window.addEventListener('pagehide', flush);

@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -42,6 +44,16 @@ bool HasDisplay() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The usual soft limit (1,024) is low for a process whose descriptors any local program can make
+// it spend (connections to the loopback server); the hard limit is what the system allows.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
 }
 
 // Blocks SIGINT/SIGTERM in this thread and every thread started after this call, so they reach
@@ -104,6 +116,7 @@ int RunApplication(int argc, char** argv, const ExtraRegistration& extra) {
 
   // Both change state that threads inherit or read, so they come before the first thread.
   PreventSessionBusAutolaunch();
+  RaiseDescriptorLimit();
   sigset_t stop_signals = BlockStopSignals();
 
   // Declared first so that it is destroyed last: it bounds the whole shutdown below.

@@ -112,6 +112,10 @@ std::string PresentedToken(const Request& request) {
 HttpSession::HttpSession(net::ip::tcp::socket&& socket, ServerContext& context)
     : stream_(std::move(socket)), context_(context) {}
 
+HttpSession::~HttpSession() {
+  if (waiting_) context_.waiting.Leave();
+}
+
 void HttpSession::Start() {
   net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadRequest(); });
 }
@@ -119,7 +123,8 @@ void HttpSession::Start() {
 void HttpSession::ReadRequest() {
   parser_.emplace();
   parser_->body_limit(1 << 20);  // only small requests reach plain HTTP; calls go over the socket
-  stream_.expires_after(std::chrono::seconds(60));
+  // Also the time an idle keep-alive connection is kept: the browser opens another when needed.
+  stream_.expires_after(kRequestTime);
   http::async_read(stream_, buffer_, *parser_,
                    [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
                      self->OnRead(ec, bytes);
@@ -164,6 +169,8 @@ void HttpSession::OnRead(beast::error_code ec, std::size_t) {
       }
       TraceStartup("bridge opened");
       stream_.expires_never();
+      waiting_ = false;
+      context_.waiting.Leave();
       auto ws = std::make_shared<WebSocketSession>(std::move(stream_), context_.methods,
                                                    context_.tasks, context_.hub);
       ws->Start(std::move(request));
@@ -195,6 +202,7 @@ void HttpSession::OnRead(beast::error_code ec, std::size_t) {
 }
 
 void HttpSession::Respond(http::message_generator&& response, bool keep_alive) {
+  stream_.expires_after(kResponseTime);
   beast::async_write(stream_, std::move(response),
                      [self = shared_from_this(), keep_alive](beast::error_code ec, std::size_t) {
                        if (ec || !keep_alive) {

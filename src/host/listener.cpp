@@ -52,9 +52,14 @@ void Listener::Accept() {
           });
           return;
         }
+        boost::system::error_code ignored;
+        if (!self->context_.waiting.TryEnter()) {
+          socket.close(ignored);  // a flood: closed at once, its descriptor is free again
+          self->Accept();
+          return;
+        }
         // Replies are small and follow a request at once: waiting to fill a segment (Nagle)
         // against the page's delayed ACK would stall each one.
-        boost::system::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
         std::make_shared<HttpSession>(std::move(socket), self->context_)->Start();
         self->Accept();

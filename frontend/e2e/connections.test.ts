@@ -245,7 +245,7 @@ test.describe('connections', () => {
     await expect(page.getByText(/^Cannot connect to Broken/)).toContainText('Access denied');
   });
 
-  test('edit renames and re-sorts, closes the open projects of the connection; delete removes at once', async ({
+  test('edit renames and re-sorts, closes the open projects of the connection; delete asks first', async ({
     page,
     backend,
   }) => {
@@ -290,15 +290,29 @@ test.describe('connections', () => {
     await expect(dialog).toHaveCount(0);
     await expect(page.getByTestId('connection-name')).toHaveText(['alpha', 'Beta']);
 
-    // Delete removes it at once. Deleting leaves its open project alone.
+    // Delete asks first; answered Cancel, the connection stays, in the store too.
+    const storedNames = () =>
+      page.evaluate(async () => (await window.__pellory.StorageService.LoadConnections()).map((c) => c.name).sort((a, b) => a.localeCompare(b)));
     await connectionRow(page, 'Beta').click();
     await databaseRow(page, 'Beta', db.database).click();
     await expect(page.getByTestId('project-tab')).toHaveText([`Beta/${db.database}`], { timeout: 15_000 });
     await connectionRow(page, 'Beta').hover();
     await connectionRow(page, 'Beta').getByTestId('connection-edit').click();
     await dialog.getByTestId('connection-delete').click();
+    const question = page.getByTestId('queued-dialog');
+    await expect(question).toContainText('Delete the saved connection "Beta"?');
+    await screenshot(page, 'delete-connection-question', question);
+    await question.getByRole('button', { name: 'Cancel' }).click();
+    await expect(question).toHaveCount(0);
+    await expect(dialog).toBeVisible();
+    expect(await storedNames()).toEqual(['alpha', 'Beta']);
+
+    // Confirmed, it goes. Deleting leaves its open project alone.
+    await dialog.getByTestId('connection-delete').click();
+    await question.getByRole('button', { name: 'Delete' }).click();
     await expect(dialog).toHaveCount(0);
     await expect(page.getByTestId('queued-dialog')).toHaveCount(0);
+    await expect.poll(storedNames).toEqual(['alpha']);
     await expect(page.getByTestId('connection-name')).toHaveText(['alpha']);
     await expect(page.getByTestId('project-tab')).toHaveText([`Beta/${db.database}`]);
 

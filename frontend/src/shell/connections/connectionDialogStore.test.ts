@@ -176,11 +176,29 @@ describe('testing', () => {
 });
 
 describe('deleting', () => {
+  it('asks first; answered no, nothing changes', async () => {
+    const write = vi.spyOn(StorageService, 'SaveConnections').mockImplementation(() => answer(Promise.resolve()));
+    const before = useRootStore.getState().connections;
+    dialog().openEdit(stored);
+    const removing = dialog().remove();
+    const question = useDialogQueue.getState().queue[0];
+    expect(question).toMatchObject({ type: 'confirm', title: 'Delete connection' });
+    expect(question?.message).toContain(`"${stored.name}"`);
+    useDialogQueue.getState().settleCurrent(undefined);
+    expect(await removing).toBe(false);
+    expect(useRootStore.getState().connections).toBe(before);
+    expect(write).not.toHaveBeenCalled();
+    expect(dialog().isOpen).toBe(true);
+  });
+
   it('removes the record and its cached databases, keeps its open projects, saves the list', async () => {
     const write = vi.spyOn(StorageService, 'SaveConnections').mockImplementation(() => answer(Promise.resolve()));
     useConnectionTreeStore.setState({ databases: { [stored.id]: ['app'] }, expanded: new Set([stored.id]) });
     dialog().openEdit(stored);
-    expect(await dialog().remove()).toBe(true);
+    const removing = dialog().remove();
+    expect(write).not.toHaveBeenCalled();
+    useDialogQueue.getState().settleCurrent(true);
+    expect(await removing).toBe(true);
     expect(useDialogQueue.getState().queue).toHaveLength(0);
     expect(useRootStore.getState().connections).toEqual([other]);
     expect(useRootStore.getState().projects).toHaveLength(3);

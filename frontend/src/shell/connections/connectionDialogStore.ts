@@ -5,6 +5,7 @@ import { create } from 'zustand';
 import { DBService, StorageService } from '../../bridge/methods.ts';
 import type { ConnectionConfig } from '../../bridge/records.ts';
 import { i18next } from '../../i18n/index.ts';
+import { confirm } from '../../ui/dialogQueue.ts';
 import { showToast } from '../../ui/toast.ts';
 import { connectionUi } from '../workspace/connectionUiLinks.ts';
 import { baseConnectionId } from '../workspace/projectIdentity.ts';
@@ -166,6 +167,14 @@ export const useConnectionDialogStore = create<ConnectionDialogState>((set, get)
   remove: async () => {
     const editing = get().editing;
     if (!editing) return false;
+    // A deleted connection cannot be brought back: ask first.
+    const choice = await confirm({
+      title: i18next.t('connection.deleteConfirmTitle'),
+      message: i18next.t('connection.deleteConfirmMessage', { name: editing.name }),
+      actions: [{ label: i18next.t('common.delete'), value: true, style: 'danger', isDefault: true }],
+      cancelLabel: i18next.t('common.cancel'),
+    });
+    if (choice !== true || get().editing?.id !== editing.id) return false;
     const list = useRootStore.getState().connections.filter((connection) => connection.id !== editing.id);
     useRootStore.setState({ connections: list });
     useConnectionTreeStore.getState().forgetConnection(editing.id);

@@ -28,6 +28,25 @@ void LimitSilentPeer(MYSQL* handle) {
   ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &user_timeout_ms, sizeof user_timeout_ms);
 }
 
+void ApplyTls(MYSQL* handle, const TlsSettings& tls) {
+  my_bool off = 0;
+  if (tls.mode == TlsMode::kDisabled) {
+    // The library's default, said explicitly.
+    mysql_optionsv(handle, MYSQL_OPT_SSL_ENFORCE, &off);
+    return;
+  }
+  const char* cert = tls.cert_file.empty() ? nullptr : tls.cert_file.c_str();
+  const char* key = tls.key_file.empty() ? nullptr : tls.key_file.c_str();
+  // Preferred: TLS when the server offers it, no check of its certificate. The stricter modes
+  // checked the certificate in PinServerCertificate; the pin also makes the library refuse a
+  // server that offers no TLS before it sends anything.
+  mysql_ssl_set(handle, key, cert, nullptr, nullptr, nullptr);
+  mysql_optionsv(handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &off);
+  if (tls.mode != TlsMode::kPreferred) {
+    mysql_optionsv(handle, MARIADB_OPT_TLS_PEER_FP, tls.pinned_sha1.c_str());
+  }
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Connection>> Connection::Open(const ConnectionParams& params) {
@@ -39,6 +58,11 @@ Result<std::unique_ptr<Connection>> Connection::Open(const ConnectionParams& par
   mysql_optionsv(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
   unsigned int connect_timeout = params.connect_timeout_seconds;
   mysql_optionsv(h, MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
+  if (params.tls.mode != TlsMode::kPreferred && params.tls.mode != TlsMode::kDisabled &&
+      params.tls.pinned_sha1.empty()) {
+    return Error{"TLS: the server certificate was not checked before logging in"};
+  }
+  ApplyTls(h, params.tls);
   const char* host = nullptr;
   const char* socket = nullptr;
   bool tcp = params.unix_socket.empty();
@@ -79,6 +103,19 @@ Status Connection::Prepare(const ConnectionParams& params) {
   }
   session_changed_ = false;
   return Ok();
+}
+
+TlsState Connection::tls() const {
+  TlsState state;
+  const char* version = nullptr;
+  if (mariadb_get_infov(handle_.get(), MARIADB_CONNECTION_TLS_VERSION, &version) == 0 &&
+      version != nullptr) {
+    state.version = version;
+  }
+  if (const char* cipher = mysql_get_ssl_cipher(handle_.get()); cipher != nullptr) {
+    state.cipher = cipher;
+  }
+  return state;
 }
 
 Status Connection::Ping() {

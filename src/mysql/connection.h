@@ -1,7 +1,7 @@
 #pragma once
 // One logged-in MySQL connection with the settings every session uses: utf8mb4, one statement
-// per request, no LOCAL INFILE, the server's time zone, a time limit on log-in and on a peer that
-// goes silent, READ ONLY transactions for read-only sessions.
+// per request, no LOCAL INFILE, TLS as the session's mode asks, the server's time zone, a time
+// limit on log-in and on a peer that goes silent, READ ONLY transactions for read-only sessions.
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +23,12 @@ struct BatchOutcome {
   Status failure = Ok();           // the error that stopped the rest, if any
 };
 
+// The TLS protocol and cipher of a connection; both empty when it is not encrypted.
+struct TlsState {
+  std::string version;  // "TLSv1.3"
+  std::string cipher;   // "TLS_AES_256_GCM_SHA384"
+};
+
 class Connection {
  public:
   static Result<std::unique_ptr<Connection>> Open(const ConnectionParams& params);
@@ -32,6 +38,8 @@ class Connection {
   MYSQL* native_handle() const { return handle_.get(); }
 
   Status Ping();
+
+  TlsState tls() const;
 
   // Runs a statement for its effect; a result set it returns is read and dropped.
   Result<std::uint64_t> Execute(std::string_view sql);

@@ -86,6 +86,37 @@ expect_refusal "mysql wrong password is refused" "Access denied" \
 expect_refusal "mysql root has no TCP login" "Access denied" \
   sql_tcp root "" "$PELLORY_TEST_MYSQL_PORT" "SELECT 1"
 
+# --- MariaDB with TLS ----------------------------------------------------------
+
+tls_sql() { # HOST USER PASSWORD TLS-OPTIONS... -- SQL is the last argument
+  local host=$1 user=$2 password=$3
+  shift 3
+  mariadb --no-defaults --protocol=tcp -h "$host" -P "$PELLORY_TEST_TLS_MYSQL_PORT" \
+    -u "$user" --password="$password" --batch --skip-column-names --connect-timeout=5 "$@"
+}
+tls_admin=("$PELLORY_TEST_TLS_MYSQL_HOST" "$PELLORY_TEST_TLS_MYSQL_USER"
+  "$PELLORY_TEST_TLS_MYSQL_PASSWORD")
+verified=(--ssl --ssl-ca="$PELLORY_TEST_TLS_CA" --ssl-verify-server-cert)
+
+expect_output "tls server verifies as 127.0.0.1 against its CA" "TLSv1.3" \
+  tls_sql "${tls_admin[@]}" "${verified[@]}" \
+  -e "SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME = 'SSL_VERSION'"
+expect_refusal "tls server refuses a login without TLS" "Access denied" \
+  tls_sql "${tls_admin[@]}" --skip-ssl -e "SELECT 1"
+expect_refusal "tls server certificate does not name 127.0.0.2" "certificate" \
+  tls_sql "$PELLORY_TEST_TLS_MYSQL_OTHER_NAME_HOST" "$PELLORY_TEST_TLS_MYSQL_USER" \
+  "$PELLORY_TEST_TLS_MYSQL_PASSWORD" "${verified[@]}" -e "SELECT 1"
+expect_refusal "tls server is not signed by the other CA" "certificate" \
+  tls_sql "${tls_admin[@]}" --ssl --ssl-ca="$PELLORY_TEST_TLS_OTHER_CA" --ssl-verify-server-cert \
+  -e "SELECT 1"
+x509=("$PELLORY_TEST_TLS_MYSQL_HOST" "$PELLORY_TEST_TLS_MYSQL_X509_USER"
+  "$PELLORY_TEST_TLS_MYSQL_X509_PASSWORD")
+expect_refusal "tls X509 user needs a client certificate" "Access denied" \
+  tls_sql "${x509[@]}" --ssl -e "SELECT 1"
+expect_output "tls X509 user logs in with the client certificate" "pellory_x509@%" \
+  tls_sql "${x509[@]}" --ssl --ssl-cert="$PELLORY_TEST_TLS_CLIENT_CERT" \
+  --ssl-key="$PELLORY_TEST_TLS_CLIENT_KEY" -e "SELECT CURRENT_USER()"
+
 # --- sshd --------------------------------------------------------------------
 
 ssh_base=(ssh -n -F /dev/null -p "$PELLORY_TEST_SSH_PORT" -o ConnectTimeout=5

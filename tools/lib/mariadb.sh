@@ -7,21 +7,31 @@ MARIADB_PORT=""
 MARIADB_SOCKET=""
 MARIADB_DIR=""
 
-# mariadb_start DIR: initialises DIR/data and starts the server on 127.0.0.1.
+# mariadb_install DIR: initialises DIR/data (about a second; may run in the background while
+# another server starts).
+mariadb_install() {
+  local dir=$1
+  mkdir -p "$dir/data"
+  if ! mariadb-install-db --no-defaults --datadir="$dir/data" --user="$(id -un)" \
+    --auth-root-authentication-method=normal --skip-test-db \
+    >"$dir/install.log" 2>&1; then
+    echo "mariadb-install-db failed:" >&2
+    log_tail "$dir/install.log"
+    return 1
+  fi
+}
+
+# mariadb_start DIR [MARIADBD-ARGS...]: initialises DIR/data unless mariadb_install did, and
+# starts the server on 127.0.0.1 (the arguments may add or replace options).
 mariadb_start() {
   MARIADB_DIR=$1
+  shift
   local data=$MARIADB_DIR/data log=$MARIADB_DIR/error.log attempt i
   local user
   user=$(id -un)
   mkdir -p "$data" "$MARIADB_DIR/tmp"
   MARIADB_SOCKET=$MARIADB_DIR/s.sock
-  if ! mariadb-install-db --no-defaults --datadir="$data" --user="$user" \
-    --auth-root-authentication-method=normal --skip-test-db \
-    >"$MARIADB_DIR/install.log" 2>&1; then
-    echo "mariadb-install-db failed:" >&2
-    log_tail "$MARIADB_DIR/install.log"
-    return 1
-  fi
+  if [[ ! -d $data/mysql ]]; then mariadb_install "$MARIADB_DIR" || return 1; fi
 
   for attempt in 1 2 3 4 5; do
     MARIADB_PORT=$(pick_free_port) || return 1
@@ -30,7 +40,7 @@ mariadb_start() {
       --bind-address=127.0.0.1 --port="$MARIADB_PORT" --socket="$MARIADB_SOCKET" \
       --pid-file="$MARIADB_DIR/mariadbd.pid" --log-error="$log" \
       --tmpdir="$MARIADB_DIR/tmp" \
-      --skip-log-bin --innodb-buffer-pool-size=64M --skip-name-resolve \
+      --skip-log-bin --innodb-buffer-pool-size=64M --skip-name-resolve "$@" \
       </dev/null >/dev/null 2>&1 &
     MARIADB_PID=$!
     # Ping through our own socket: the server binds TCP before the socket and

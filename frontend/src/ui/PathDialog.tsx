@@ -29,7 +29,7 @@ function PathDialogBody({ request }: { request: PathPromptRequest }) {
   };
 
   return (
-    <div className="modal-backdrop" data-testid="path-dialog">
+    <div className="modal-backdrop path-dialog-backdrop" data-testid="path-dialog">
       <form className="modal" role="dialog" aria-modal="true" aria-labelledby="path-dialog-title" onSubmit={submit} onKeyDown={onKeyDown}>
         <h2 id="path-dialog-title">{title}</h2>
         <label className="field">

@@ -80,16 +80,42 @@ void DBService::CloseEntry(SessionEntry closing) {
 }
 
 Result<std::vector<std::string>> DBService::FetchAvailableDatabases(ConnectionConfig config) {
+  auto tested = TestConnection(std::move(config));
+  if (!tested.ok()) return tested.error();
+  return std::move(tested->databases);
+}
+
+Result<ConnectionTestResult> DBService::TestConnection(ConnectionConfig config) {
   auto route = OpenSessionRoute(config, /*with_database=*/false);
   if (!route.ok()) return route.error();
   auto pool = mysql::Pool::Open(route->params);
   if (!pool.ok()) return pool.error();
-  auto driver = driver::Drivers().Get(kDriverName);
-  Result<std::vector<std::string>> names = driver.ok()
-                                               ? (*driver)->ListDatabases(std::stop_token{}, **pool)
-                                               : Result<std::vector<std::string>>(driver.error());
+  ConnectionTestResult result;
+  Status listed = [&]() -> Status {
+    auto driver = driver::Drivers().Get(kDriverName);
+    if (!driver.ok()) return driver.error();
+    auto names = (*driver)->ListDatabases(std::stop_token{}, **pool);
+    if (!names.ok()) return names.error();
+    result.databases = std::move(names).value();
+    auto lease = (*pool)->Acquire();
+    if (!lease.ok()) return lease.error();
+    mysql::TlsState tls = (*lease)->tls();
+    result.tlsVersion = std::move(tls.version);
+    result.tlsCipher = std::move(tls.cipher);
+    return Ok();
+  }();
   (*pool)->Close();
-  return names;
+  if (!listed.ok()) return listed.error();
+  return result;
+}
+
+Result<SessionTls> DBService::GetSessionTls(std::string connectionId) {
+  Session s = Lookup(connectionId);
+  if (!s.pool) return Error{"not connected"};
+  auto lease = s.pool->Acquire();
+  if (!lease.ok()) return lease.error();
+  mysql::TlsState tls = (*lease)->tls();
+  return SessionTls{std::move(tls.version), std::move(tls.cipher)};
 }
 
 DBService::Session DBService::Lookup(const std::string& connectionId) const {

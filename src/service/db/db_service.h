@@ -46,6 +46,9 @@ class DBService {
   Status Connect(ConnectionConfig config);
   void Disconnect(std::string connectionId);
   Result<std::vector<std::string>> FetchAvailableDatabases(ConnectionConfig config);
+  // The dialog's test: the databases, and whether the log-in is encrypted.
+  Result<ConnectionTestResult> TestConnection(ConnectionConfig config);
+  Result<SessionTls> GetSessionTls(std::string connectionId);
   Result<std::vector<std::string>> GetDatabases(std::string connectionId);
   Result<std::vector<std::string>> GetTables(std::string connectionId, std::string database);
   Result<std::vector<DBObject>> ListObjects(const CallContext& ctx, std::string connectionId,

@@ -8,6 +8,8 @@ void RegisterDBService(MethodTable& table, DBService* service) {
   table.Add(kName, "Disconnect", service, &DBService::Disconnect, {"connectionId"});
   table.Add(kName, "FetchAvailableDatabases", service, &DBService::FetchAvailableDatabases,
             {"config"});
+  table.Add(kName, "TestConnection", service, &DBService::TestConnection, {"config"});
+  table.Add(kName, "GetSessionTls", service, &DBService::GetSessionTls, {"connectionId"});
   table.Add(kName, "GetDatabases", service, &DBService::GetDatabases, {"connectionId"});
   table.Add(kName, "GetTables", service, &DBService::GetTables, {"connectionId", "database"});
   table.Add(kName, "ListObjects", service, &DBService::ListObjects, {"connectionId", "database"});

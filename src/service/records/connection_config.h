@@ -33,6 +33,12 @@ struct ConnectionConfig {
   std::string sshUser;
   std::string sshKeyPath;
   std::string sshPassword;
+  // "preferred" (also when empty: older documents), "required", "verifyCa", "verifyIdentity",
+  // "disabled". The files are paths, read when connecting.
+  std::string tlsMode;      // optional
+  std::string tlsCaFile;    // optional
+  std::string tlsCertFile;  // optional
+  std::string tlsKeyFile;   // optional
 
   bool operator==(const ConnectionConfig&) const = default;
 };
@@ -54,7 +60,11 @@ constexpr auto ContractRecord(const ConnectionConfig*) {
       records::OptionalKey("recentDatabases", &R::recentDatabases),
       records::Key("useSsh", &R::useSsh), records::Key("sshHost", &R::sshHost),
       records::Key("sshPort", &R::sshPort), records::Key("sshUser", &R::sshUser),
-      records::Key("sshKeyPath", &R::sshKeyPath), records::Key("sshPassword", &R::sshPassword));
+      records::Key("sshKeyPath", &R::sshKeyPath), records::Key("sshPassword", &R::sshPassword),
+      records::OptionalKey("tlsMode", &R::tlsMode),
+      records::OptionalKey("tlsCaFile", &R::tlsCaFile),
+      records::OptionalKey("tlsCertFile", &R::tlsCertFile),
+      records::OptionalKey("tlsKeyFile", &R::tlsKeyFile));
 }
 
 struct HistoryEntryRecord {

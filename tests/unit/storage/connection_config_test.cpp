@@ -29,6 +29,10 @@ ConnectionConfig Full() {
   c.sshUser = "ops";
   c.sshKeyPath = "/home/ops/.ssh/id";
   c.sshPassword = "sshpw";
+  c.tlsMode = "verifyIdentity";
+  c.tlsCaFile = "/etc/db/ca.pem";
+  c.tlsCertFile = "/etc/db/client.pem";
+  c.tlsKeyFile = "/etc/db/client.key";
   return c;
 }
 
@@ -49,7 +53,9 @@ TEST(ConnectionConfigText, KeyOrderAndOmission) {
        R"("port":"3306","user":"app","password":"pw","dbname":"shop","color":"#5ea9c6",)"
        R"("isReadOnly":true,"lastAccessed":1700000000123,"starredDatabases":["shop","audit"],)"
        R"("recentDatabases":{"alpha":1,"zeta":2},"useSsh":true,"sshHost":"bastion",)"
-       R"("sshPort":"22","sshUser":"ops","sshKeyPath":"/home/ops/.ssh/id","sshPassword":"sshpw"})"},
+       R"("sshPort":"22","sshUser":"ops","sshKeyPath":"/home/ops/.ssh/id","sshPassword":"sshpw",)"
+       R"("tlsMode":"verifyIdentity","tlsCaFile":"/etc/db/ca.pem",)"
+       R"("tlsCertFile":"/etc/db/client.pem","tlsKeyFile":"/etc/db/client.key"})"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ConnectionConfigText(c.config), c.text) << c.name;

@@ -62,6 +62,21 @@ export interface ConnectionConfig {
   sshUser: string;
   sshKeyPath: string;
   sshPassword: string;
+  tlsMode?: string;
+  tlsCaFile?: string;
+  tlsCertFile?: string;
+  tlsKeyFile?: string;
+}
+
+export interface ConnectionTestResult {
+  databases: string[];
+  tlsVersion?: string;
+  tlsCipher?: string;
+}
+
+export interface SessionTls {
+  tlsVersion?: string;
+  tlsCipher?: string;
 }
 
 export interface DBObject {
@@ -262,6 +277,8 @@ export const contractServices = {
     Connect: method<[config: ConnectionConfig], void>(['config'], { returnsNothing: true }),
     Disconnect: method<[connectionId: string], void>(['connectionId'], { returnsNothing: true }),
     FetchAvailableDatabases: method<[config: ConnectionConfig], string[]>(['config']),
+    TestConnection: method<[config: ConnectionConfig], ConnectionTestResult>(['config']),
+    GetSessionTls: method<[connectionId: string], SessionTls>(['connectionId']),
     GetDatabases: method<[connectionId: string], string[]>(['connectionId']),
     GetTables: method<[connectionId: string, database: string], string[]>(['connectionId', 'database']),
     ListObjects: method<[connectionId: string, database: string], DBObject[]>(['connectionId', 'database'], { cancellable: true }),

@@ -6,11 +6,25 @@ import { useTranslation } from 'react-i18next';
 import type { ConnectionConfig } from '../../bridge/records.ts';
 import { Tooltip } from '../../ui/Tooltip.tsx';
 import { useConnectionDialogStore } from './connectionDialogStore.ts';
-import { DEFAULT_SSH_PORT } from './connectionRecord.ts';
+import { DEFAULT_SSH_PORT, TLS_MODES, tlsModeOf, type TlsMode } from './connectionRecord.ts';
+import { hostServices } from '../../ui/hostServices.ts';
 import { CloseIcon, Spinner } from './icons.tsx';
 import './connections.css';
 
-type TextKey = 'name' | 'host' | 'port' | 'user' | 'password' | 'sshHost' | 'sshPort' | 'sshUser' | 'sshPassword' | 'sshKeyPath';
+type TextKey =
+  | 'name'
+  | 'host'
+  | 'port'
+  | 'user'
+  | 'password'
+  | 'sshHost'
+  | 'sshPort'
+  | 'sshUser'
+  | 'sshPassword'
+  | 'sshKeyPath'
+  | 'tlsCaFile'
+  | 'tlsCertFile'
+  | 'tlsKeyFile';
 
 // A few ready colours beside the free picker; the picker still takes any colour.
 const COLOR_PRESETS = ['#5ea9c6', '#4a7bb7', '#7b68c8', '#c05fa8', '#d9534f', '#e08a3c', '#d4b23a', '#4caf7a', '#6b7b8a'];
@@ -37,6 +51,7 @@ function TextField({
   wide,
   autoFocus,
   onEmpty,
+  browse,
 }: {
   field: TextKey;
   label: string;
@@ -46,13 +61,14 @@ function TextField({
   autoFocus?: boolean;
   /** What an emptied field turns back into. */
   onEmpty?: string;
+  /** A file path: a button beside the field picks the file. */
+  browse?: boolean;
 }) {
   const id = useId();
   const value = useConnectionDialogStore((state) => state.draft[field] ?? '');
   const updateDraft = useConnectionDialogStore((state) => state.updateDraft);
-  return (
-    <div className={`conn-field${wide ? ' wide' : ''}`}>
-      <label htmlFor={id}>{label}</label>
+  const { t } = useTranslation();
+  const input = (
       <input
         id={id}
         type={secret ? 'password' : 'text'}
@@ -77,6 +93,24 @@ function TextField({
           updateDraft({ [field]: next } as Partial<ConnectionConfig>);
         }}
       />
+  );
+  const pick = async () => {
+    const path = await hostServices.openFile({ title: t('connection.chooseTlsFile', { what: label }), defaultPath: value });
+    if (path) updateDraft({ [field]: path } as Partial<ConnectionConfig>);
+  };
+  return (
+    <div className={`conn-field${wide ? ' wide' : ''}`}>
+      <label htmlFor={id}>{label}</label>
+      {browse ? (
+        <div className="conn-file-row">
+          {input}
+          <button type="button" className="conn-browse" data-testid={`connection-browse-${field}`} onClick={() => void pick()}>
+            {t('connection.browseFile')}
+          </button>
+        </div>
+      ) : (
+        input
+      )}
     </div>
   );
 }
@@ -97,6 +131,45 @@ function CheckField({ field, label, hint }: { field: 'isReadOnly' | 'useSsh'; la
         <span className="conn-check-hint">{hint}</span>
       </span>
     </label>
+  );
+}
+
+function TlsFields() {
+  const { t } = useTranslation();
+  const id = useId();
+  const mode = useConnectionDialogStore((state) => tlsModeOf(state.draft));
+  const updateDraft = useConnectionDialogStore((state) => state.updateDraft);
+  const verifies = mode === 'verifyCa' || mode === 'verifyIdentity';
+  return (
+    <>
+      <div className="conn-field wide">
+        <label htmlFor={id}>{t('connection.tlsMode')}</label>
+        <select
+          id={id}
+          value={mode}
+          data-testid="connection-field-tlsMode"
+          onChange={(event) => updateDraft({ tlsMode: event.target.value as TlsMode })}
+        >
+          {TLS_MODES.map((option) => (
+            <option key={option} value={option}>
+              {t(`connection.tlsMode.${option}`)}
+            </option>
+          ))}
+        </select>
+        <p className="conn-field-hint" data-testid="connection-tls-hint">
+          {t(`connection.tlsModeHint.${mode}`)}
+        </p>
+      </div>
+      {verifies && (
+        <TextField field="tlsCaFile" label={t('connection.tlsCaFile')} placeholder={t('connection.tlsCaFilePlaceholder')} wide browse />
+      )}
+      {mode !== 'disabled' && (
+        <>
+          <TextField field="tlsCertFile" label={t('connection.tlsCertFile')} placeholder={t('connection.tlsCertFilePlaceholder')} wide browse />
+          <TextField field="tlsKeyFile" label={t('connection.tlsKeyFile')} placeholder={t('connection.tlsKeyFilePlaceholder')} wide browse />
+        </>
+      )}
+    </>
   );
 }
 
@@ -150,6 +223,9 @@ function DialogBody() {
         <TextField field="port" label={t('connection.port')} placeholder={t('connection.portPlaceholder')} />
         <TextField field="user" label={t('connection.user')} placeholder={t('connection.userPlaceholder')} />
         <TextField field="password" label={t('connection.password')} placeholder={t('connection.passwordPlaceholder')} secret />
+      </Section>
+      <Section title={t('connection.sectionTls')} note={t('connection.sectionTlsNote')}>
+        <TlsFields />
       </Section>
       <Section title={t('connection.sectionSafety')} note={t('connection.sectionSafetyNote')}>
         <CheckField field="isReadOnly" label={t('connection.readOnly')} hint={t('connection.readOnlyHint')} />

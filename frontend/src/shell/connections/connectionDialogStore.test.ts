@@ -4,7 +4,7 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DBService, StorageService } from '../../bridge/methods.ts';
 import type { CancellablePromise } from '../../bridge/client.ts';
-import type { ConnectionConfig } from '../../bridge/records.ts';
+import type { ConnectionConfig, ConnectionTestResult } from '../../bridge/records.ts';
 import { initI18n } from '../../i18n/index.ts';
 import { useDialogQueue } from '../../ui/dialogQueue.ts';
 import { useToastStore } from '../../ui/toastStore.ts';
@@ -120,7 +120,7 @@ describe('opening', () => {
 
 describe('testing', () => {
   it('reports a missing SSH credential without calling the server', async () => {
-    const fetch = vi.spyOn(DBService, 'FetchAvailableDatabases');
+    const fetch = vi.spyOn(DBService, 'TestConnection');
     dialog().openNew();
     dialog().updateDraft({ useSsh: true, sshHost: 'bastion', sshUser: 'ubuntu' });
     await dialog().test();
@@ -131,8 +131,8 @@ describe('testing', () => {
 
   it('counts the databases found, and the message goes when a connection field changes', async () => {
     const fetch = vi
-      .spyOn(DBService, 'FetchAvailableDatabases')
-      .mockImplementation(() => answer(Promise.resolve(['a', 'b', 'c'])));
+      .spyOn(DBService, 'TestConnection')
+      .mockImplementation(() => answer(Promise.resolve({ databases: ['a', 'b', 'c'] })));
     dialog().openEdit(stored);
     dialog().setError('Access denied');
     await dialog().test();
@@ -148,8 +148,19 @@ describe('testing', () => {
     expect(dialog().testMessage).toBeNull();
   });
 
+  it('says which TLS version the test connection used, and a TLS change clears the message', async () => {
+    vi.spyOn(DBService, 'TestConnection').mockImplementation(() =>
+      answer(Promise.resolve({ databases: ['a', 'b'], tlsVersion: 'TLSv1.3', tlsCipher: 'TLS_AES_256_GCM_SHA384' })),
+    );
+    dialog().openEdit(stored);
+    await dialog().test();
+    expect(dialog().testMessage).toEqual({ kind: 'success', text: 'Connection successful (TLS 1.3). Found 2 databases.' });
+    dialog().updateDraft({ tlsCaFile: '/etc/ca.pem' });
+    expect(dialog().testMessage).toBeNull();
+  });
+
   it('shows the failure text, or the fallback when there is none', async () => {
-    vi.spyOn(DBService, 'FetchAvailableDatabases')
+    vi.spyOn(DBService, 'TestConnection')
       .mockImplementationOnce(() => answer(Promise.reject(new Error("Access denied for user 'x'"))))
       .mockImplementationOnce(() => answer(Promise.reject(new Error(''))));
     dialog().openNew();
@@ -160,16 +171,16 @@ describe('testing', () => {
   });
 
   it('drops an answer that arrives after the dialog was closed and reopened', async () => {
-    let finish: (names: string[]) => void = () => {};
-    vi.spyOn(DBService, 'FetchAvailableDatabases').mockImplementation(() =>
-      answer(new Promise<string[]>((resolve) => (finish = resolve))),
+    let finish: (found: ConnectionTestResult) => void = () => {};
+    vi.spyOn(DBService, 'TestConnection').mockImplementation(() =>
+      answer(new Promise<ConnectionTestResult>((resolve) => (finish = resolve))),
     );
     dialog().openNew();
     const running = dialog().test();
     expect(dialog().testing).toBe(true);
     dialog().close();
     dialog().openEdit(stored);
-    finish(['a']);
+    finish({ databases: ['a'] });
     await running;
     expect(dialog()).toMatchObject({ testMessage: null, testing: false, editing: stored });
   });

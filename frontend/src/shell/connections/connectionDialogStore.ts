@@ -17,6 +17,7 @@ import {
   newConnectionDraft,
   testConfig,
   testProblem,
+  tlsVersionLabel,
 } from './connectionRecord.ts';
 import { useConnectionTreeStore } from './connectionTreeStore.ts';
 import { errorText } from '../../ui/errorText.ts';
@@ -124,11 +125,13 @@ export const useConnectionDialogStore = create<ConnectionDialogState>((set, get)
     const mine = session;
     set({ testing: true });
     try {
-      const names = await DBService.FetchAvailableDatabases(testConfig(draft, Date.now()));
+      const found = await DBService.TestConnection(testConfig(draft, Date.now()));
       if (mine !== session) return;
-      set({
-        testMessage: { kind: 'success', text: i18next.t('connection.testSuccess', { count: (names ?? []).length }) },
-      });
+      const count = (found?.databases ?? []).length;
+      const text = found?.tlsVersion
+        ? i18next.t('connection.testSuccessTls', { count, tls: tlsVersionLabel(found.tlsVersion) })
+        : i18next.t('connection.testSuccess', { count });
+      set({ testMessage: { kind: 'success', text } });
     } catch (error) {
       if (mine !== session) return;
       set({ testMessage: { kind: 'error', text: errorText(error, i18next.t('connection.testFailed')) } });

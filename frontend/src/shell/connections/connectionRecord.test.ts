@@ -8,6 +8,7 @@ import {
   newConnectionDraft,
   testConfig,
   testProblem,
+  tlsVersionLabel,
 } from './connectionRecord.ts';
 
 const NOW = 1_720_000_000_000;
@@ -29,7 +30,17 @@ describe('drafts', () => {
       isReadOnly: false,
       useSsh: false,
       sshPort: '22',
+      tlsMode: 'preferred',
     });
+  });
+
+  it.each<[string, string | undefined, string]>([
+    ['a record from before TLS modes', undefined, 'preferred'],
+    ['an empty mode', '', 'preferred'],
+    ['a mode it knows', 'verifyIdentity', 'verifyIdentity'],
+    ['a mode it does not know', 'sometimes', 'preferred'],
+  ])('editing %s shows TLS mode %s', (_what, stored, shown) => {
+    expect(draftFromConnection(saved({ tlsMode: stored })).tlsMode).toBe(shown);
   });
 
   it('editing copies the record and fills a missing colour and SSH port', () => {
@@ -39,6 +50,14 @@ describe('drafts', () => {
     draft.recentDatabases!.b = 2;
     expect(record.recentDatabases).toEqual({ a: 1 });
   });
+});
+
+describe('TLS labels', () => {
+  it.each([
+    ['TLSv1.3', 'TLS 1.3'],
+    ['TLSv1.2', 'TLS 1.2'],
+    ['SSLv3', 'SSLv3'],
+  ])('%s reads as %s', (version, label) => expect(tlsVersionLabel(version)).toBe(label));
 });
 
 describe('test validation', () => {

@@ -5,6 +5,20 @@ import type { ConnectionConfig } from '../../bridge/records.ts';
 
 export const DEFAULT_COLOR = '#5ea9c6';
 export const DEFAULT_SSH_PORT = '22';
+
+/** TLS modes in the order the dialog offers them; an empty or missing mode is Preferred. */
+export const TLS_MODES = ['preferred', 'required', 'verifyCa', 'verifyIdentity', 'disabled'] as const;
+export type TlsMode = (typeof TLS_MODES)[number];
+export const DEFAULT_TLS_MODE: TlsMode = 'preferred';
+
+export function tlsModeOf(connection: Pick<ConnectionConfig, 'tlsMode'>): TlsMode {
+  return (TLS_MODES as readonly string[]).includes(connection.tlsMode ?? '') ? (connection.tlsMode as TlsMode) : DEFAULT_TLS_MODE;
+}
+
+/** "TLSv1.3" as people write it: "TLS 1.3". */
+export function tlsVersionLabel(version: string): string {
+  return version.replace(/^TLSv/, 'TLS ');
+}
 const TEST_CONNECTION_NAME = 'Connection Test';
 
 export function newConnectionDraft(defaultName: string): ConnectionConfig {
@@ -24,6 +38,7 @@ export function newConnectionDraft(defaultName: string): ConnectionConfig {
     sshUser: '',
     sshKeyPath: '',
     sshPassword: '',
+    tlsMode: DEFAULT_TLS_MODE,
   };
 }
 
@@ -35,6 +50,7 @@ export function draftFromConnection(connection: ConnectionConfig): ConnectionCon
     starredDatabases: connection.starredDatabases ? [...connection.starredDatabases] : undefined,
     color: connection.color || DEFAULT_COLOR,
     sshPort: connection.sshPort || DEFAULT_SSH_PORT,
+    tlsMode: tlsModeOf(connection),
   };
 }
 
@@ -53,6 +69,10 @@ export const EDITABLE_FIELDS = [
   'sshUser',
   'sshPassword',
   'sshKeyPath',
+  'tlsMode',
+  'tlsCaFile',
+  'tlsCertFile',
+  'tlsKeyFile',
 ] as const satisfies readonly (keyof ConnectionConfig)[];
 
 /** Changing these makes an earlier test result meaningless. */
@@ -67,6 +87,10 @@ export const TEST_RELEVANT_FIELDS: ReadonlySet<keyof ConnectionConfig> = new Set
   'sshUser',
   'sshPassword',
   'sshKeyPath',
+  'tlsMode',
+  'tlsCaFile',
+  'tlsCertFile',
+  'tlsKeyFile',
 ]);
 
 export type TestProblem = 'connection.testNeedsHost' | 'connection.testNeedsSsh' | 'connection.testNeedsSshAuth';

@@ -10,11 +10,13 @@ import {
   HelpIcon,
   HistoryIcon,
   ImportIcon,
+  LockIcon,
   PlayIcon,
   SaveIcon,
   SearchIcon,
   SparkIcon,
   StopIcon,
+  UnlockIcon,
 } from './icons.tsx';
 import { useShortcutDisplay } from './preferences.ts';
 import type { Project } from './projectIdentity.ts';
@@ -24,6 +26,7 @@ import { openDdl } from './workspaceActions.ts';
 import { runCommand, useWorkspaceSlots, type WorkspaceCommand } from './workspaceSlots.ts';
 import type { WorkspaceTab } from './workspaceTab.ts';
 import { writeClipboardText } from '../../ui/clipboard.ts';
+import { tlsVersionLabel } from '../connections/connectionRecord.ts';
 
 const COPY_FAILED_TOAST_MS = 2500;
 
@@ -185,6 +188,32 @@ function TableActions({ project, tab }: { project: Project; tab: WorkspaceTab })
   );
 }
 
+/** Whether the session is encrypted: a lock with the TLS version and cipher, else an open one. */
+function SessionLock({ project }: { project: Project }) {
+  const { t } = useTranslation();
+  const tls = project.tls;
+  if (!tls) return null;
+  const encrypted = !!tls.tlsVersion;
+  const tooltip = encrypted
+    ? t('toolbar.tlsEncrypted', { version: tlsVersionLabel(tls.tlsVersion ?? ''), cipher: tls.tlsCipher ?? '' })
+    : project.useSsh
+      ? t('toolbar.tlsPlainSsh', { host: project.sshHost })
+      : t('toolbar.tlsPlain');
+  return (
+    <Tooltip content={tooltip}>
+      <span
+        className={`context-tls${encrypted ? ' encrypted' : ''}`}
+        role="img"
+        aria-label={tooltip}
+        data-testid="workspace-tls"
+        data-encrypted={encrypted}
+      >
+        {encrypted ? <LockIcon size={13} /> : <UnlockIcon size={13} />}
+      </span>
+    </Tooltip>
+  );
+}
+
 export function WorkspaceToolbar({ project, tab }: { project: Project; tab: WorkspaceTab | null }) {
   const { t } = useTranslation();
   const selectedDb = tablesStores.use(project.id, (state) => state.selectedDb);
@@ -197,6 +226,7 @@ export function WorkspaceToolbar({ project, tab }: { project: Project; tab: Work
         <span className="context-db" data-testid="workspace-database">{selectedDb || project.dbname}</span>
         <span className="context-sep">/</span>
         <span className="context-host">{`${project.host}:${project.port}`}</span>
+        <SessionLock project={project} />
         {project.useSsh && <span className="badge badge-ssh">{t('toolbar.ssh')}</span>}
         {project.isReadOnly && <span className="badge badge-readonly">{t('common.readOnly')}</span>}
       </div>

@@ -157,6 +157,18 @@ export const PlusIcon = (p: P) => (
     <path d="M8 3v10M3 8h10" />
   </Icon>
 );
+export const LockIcon = (p: P) => (
+  <Icon {...p}>
+    <rect x="3.5" y="7" width="9" height="6.5" rx="1.5" />
+    <path d="M5.5 7V5a2.5 2.5 0 015 0v2" />
+  </Icon>
+);
+export const UnlockIcon = (p: P) => (
+  <Icon {...p}>
+    <rect x="3.5" y="7" width="9" height="6.5" rx="1.5" />
+    <path d="M5.5 7V5a2.5 2.5 0 014.8-1" />
+  </Icon>
+);
 export const PanelIcon = (p: P) => (
   <Icon {...p}>
     <rect x="2" y="3" width="12" height="10" rx="1.5" />

@@ -1,10 +1,12 @@
 // How projects are named and keyed: one project per saved connection and database.
 
-import type { ConnectionConfig } from '../../bridge/records.ts';
+import type { ConnectionConfig, SessionTls } from '../../bridge/records.ts';
 
 /** An open session on one database; `id` is also the backend session id. */
 export interface Project extends ConnectionConfig {
   baseConnId: string;
+  /** How the session's connections are encrypted; absent until known. */
+  tls?: SessionTls;
 }
 
 export function baseConnectionId(conn: Pick<ConnectionConfig, 'id' | 'baseConnId'>): string {

@@ -147,8 +147,11 @@ export const useRootStore = create<RootState>((set, get) => {
       set((state) => ({ connecting: withMember(state.connecting, projectId) }));
       connectionUi.setDialogError('');
       try {
-        const project = projectFor(conn, database);
-        await DBService.Connect(project);
+        const session = projectFor(conn, database);
+        await DBService.Connect(session);
+        // Only for the header's lock: a failed question leaves the lock out.
+        const tls = await DBService.GetSessionTls(projectId).catch(() => undefined);
+        const project: Project = tls ? { ...session, tls } : session;
         await restoreWorkspace(projectId);
         tablesStores.get(projectId).getState().setSelectedDb(database);
         set((state) => {

@@ -11,12 +11,13 @@ MARIADB_DIR=""
 # another server starts).
 mariadb_install() {
   local dir=$1
-  mkdir -p "$dir/data"
-  if ! mariadb-install-db --no-defaults --datadir="$dir/data" --user="$(id -un)" \
-    --auth-root-authentication-method=normal --skip-test-db \
+  # A private temporary folder: bootstraps running side by side must not share /tmp's names.
+  mkdir -p "$dir/data" "$dir/tmp"
+  if ! mariadb-install-db --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" \
+    --user="$(id -un)" --auth-root-authentication-method=normal --skip-test-db \
     >"$dir/install.log" 2>&1; then
     echo "mariadb-install-db failed:" >&2
-    log_tail "$dir/install.log"
+    log_tail "$dir/install.log" 60
     return 1
   fi
 }

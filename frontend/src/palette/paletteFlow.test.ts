@@ -9,7 +9,12 @@ const call =
     new Promise((resolve, reject) => calls.push({ method, args, resolve, reject }));
 
 vi.mock('../bridge/methods.ts', () => ({
-  DBService: { Connect: call('connect'), GetDatabases: call('databases'), GetTables: call('tables') },
+  DBService: {
+    Connect: call('connect'),
+    GetSessionTls: async () => ({}),
+    GetDatabases: call('databases'),
+    GetTables: call('tables'),
+  },
   StorageService: { SaveConnections: async () => undefined, LoadSavedSqlLibrary: async () => ({ folders: [], files: [] }) },
 }));
 

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <fmt/format.h>
 #include <mariadb/errmsg.h>
 
 namespace pellory::mysql {
@@ -26,6 +27,32 @@ void LimitSilentPeer(MYSQL* handle) {
   ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
   ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
   ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &user_timeout_ms, sizeof user_timeout_ms);
+}
+
+// The login methods the client agrees to, whatever the server asks for. mysql_clear_password
+// hands the password over as it is, so it is allowed only where TLS with a checked certificate
+// is certain before the first byte of the log-in (Verify CA, Verify identity); PAM's "dialog"
+// and the other plugins are never used.
+constexpr const char* kAuthPlugins =
+    "mysql_native_password,caching_sha2_password,sha256_password,client_ed25519";
+constexpr const char* kAuthPluginsWithClearText =
+    "mysql_native_password,caching_sha2_password,sha256_password,client_ed25519,"
+    "mysql_clear_password";
+
+bool CertificateChecked(TlsMode mode) {
+  return mode == TlsMode::kVerifyCa || mode == TlsMode::kVerifyIdentity;
+}
+
+// The library's refusal does not reliably name the plugin the server asked for; say what is
+// allowed instead.
+Error LoginError(MYSQL* handle, const ConnectionParams& params) {
+  if (mysql_errno(handle) != CR_PLUGIN_NOT_ALLOWED) return LastError(handle);
+  return Error{fmt::format(
+      "the server asked for a login method Pellory does not allow, and the log-in stopped "
+      "without answering it (allowed: {}; mysql_clear_password, which sends the password as "
+      "plain text, only with TLS mode Verify CA or Verify identity; TLS mode is {})",
+      "mysql_native_password, caching_sha2_password, sha256_password, client_ed25519",
+      TlsModeLabel(params.tls.mode))};
 }
 
 void ApplyTls(MYSQL* handle, const TlsSettings& tls) {
@@ -63,6 +90,8 @@ Result<std::unique_ptr<Connection>> Connection::Open(const ConnectionParams& par
     return Error{"TLS: the server certificate was not checked before logging in"};
   }
   ApplyTls(h, params.tls);
+  mysql_optionsv(h, MARIADB_OPT_RESTRICTED_AUTH,
+                 CertificateChecked(params.tls.mode) ? kAuthPluginsWithClearText : kAuthPlugins);
   const char* host = nullptr;
   const char* socket = nullptr;
   bool tcp = params.unix_socket.empty();
@@ -81,7 +110,7 @@ Result<std::unique_ptr<Connection>> Connection::Open(const ConnectionParams& par
   const unsigned long flags = params.multi_statements ? CLIENT_MULTI_STATEMENTS : 0;
   if (mysql_real_connect(h, host, params.user.c_str(), params.password.c_str(), database,
                          params.port, socket, flags) == nullptr) {
-    return LastError(h);
+    return LoginError(h, params);
   }
   if (tcp) LimitSilentPeer(h);
   auto connection = std::make_unique<Connection>(std::move(handle));

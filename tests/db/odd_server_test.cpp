@@ -99,7 +99,7 @@ TEST(OddServer, LogInFollowsAnAuthSwitch) {
       EXPECT_EQ(answered.size(), 20u);
       EXPECT_EQ(answered.find("secret"), std::string::npos);
     } else {
-      EXPECT_NE(opened.error().message.find("no_such_plugin"), std::string::npos)
+      EXPECT_NE(opened.error().message.find("does not allow"), std::string::npos)
           << opened.error().message;
     }
   }

@@ -7,8 +7,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <optional>
+#include <thread>
 
 #include "fake_mysql_server.h"
 #include "mysql/connection.h"

@@ -4,11 +4,13 @@
 // statement during the runs, for both sides alike. Run under tools/test-servers.sh:
 //   pellory_bench_import [rows = 1000000]
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -105,13 +107,25 @@ int main(int argc, char** argv) {
     }
     return s;
   };
-  for (const auto& [label, file] :
-       {std::pair{"the app's dump (one INSERT per row)", ours_file},
-        std::pair{"a mariadb-dump file (extended INSERTs)", theirs_file}}) {
-    double app = import_app(file);
-    double client = import_client(file);
+  // Each side runs in turns and the medians are compared, so neither gets the quieter server;
+  // the one-INSERT-per-row file runs once (the client takes minutes on it).
+  struct Load {
+    const char* label;
+    fs::path file;
+    int runs;
+  };
+  for (const Load& load : {Load{"the app's dump (one INSERT per row)", ours_file, 1},
+                           Load{"a mariadb-dump file (extended INSERTs)", theirs_file, 3}}) {
+    std::vector<double> app, client;
+    for (int run = 0; run < load.runs; ++run) {
+      app.push_back(import_app(load.file));
+      client.push_back(import_client(load.file));
+    }
+    std::sort(app.begin(), app.end());
+    std::sort(client.begin(), client.end());
+    const double a = app[app.size() / 2], b = client[client.size() / 2];
     fmt::print("import of {}, {} rows, {} MB: {:.2f} s; mariadb < file: {:.2f} s; {:.2f}x faster\n",
-               label, rows, fs::file_size(file) >> 20, app, client, client / app);
+               load.label, rows, fs::file_size(load.file) >> 20, a, b, b / a);
   }
   MustRun(c, "SET GLOBAL innodb_flush_log_at_trx_commit = 1");
 

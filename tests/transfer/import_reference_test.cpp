@@ -298,24 +298,23 @@ TEST_F(ImportReference, MariadbDumpFilesImportAsWithTheClient) {
   source.Run(
       "INSERT INTO order_audit (order_id, note) SELECT seq % 7, "
       "CONCAT('bulk ', seq, REPEAT(';''\\\\', seq % 5)) FROM seq_1_to_1000");
-  struct Case {
-    std::string options;
-  } cases[] = {
-      {"--routines --triggers --events"},
-      {"--routines --triggers --events --skip-extended-insert --net-buffer-length=4096"},
-      {"--skip-opt --routines --triggers"},
+  const std::string options[] = {
+      // The defaults (extended INSERTs, LOCK TABLES, DISABLE KEYS, view stand-ins) and more.
+      "--routines --triggers --events",
+      "--routines --triggers --events --skip-extended-insert --net-buffer-length=4096",
+      "--skip-opt --routines --triggers",
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.options);
+  for (const std::string& option : options) {
+    SCOPED_TRACE(option);
     int code = 0;
     std::string dump =
-        RunClient(fmt::format("mariadb-dump {} {} {}", Login(), c.options, source.name()), &code);
+        RunClient(fmt::format("mariadb-dump {} {} {}", Login(), option, source.name()), &code);
     ASSERT_EQ(code, 0);
     ASSERT_NE(dump.find("DELIMITER ;;"), std::string::npos);
     ScratchDatabase ours("_ours"), theirs("_theirs");
     ImportBothWays(dump, ours, theirs);
     ExpectSameContents(ours, theirs);
-    if (c.options.find("--events") != std::string::npos) {
+    if (option.find("--events") != std::string::npos) {
       ExpectSame(Contents(ours.admin(), ours.name()), Contents(admin, source.name()));
     }
   }

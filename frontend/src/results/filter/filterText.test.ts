@@ -59,6 +59,11 @@ describe('ORDER BY items', () => {
     ['LENGTH(name) DESC', null, null],
     ['t.name ASC', null, null],
     ['name  desc', 'name', { column: 'name', direction: 'desc' }],
+    // Comments are not part of the item.
+    ['name -- why', 'name', null],
+    ['name /* c */ DESC', 'name', { column: 'name', direction: 'desc' }],
+    ['`open', null, null],
+    ['1abc', null, null],
   ])('%j names %j with sort key %j', (item, column, key) => {
     expect(itemColumn(item)).toBe(column);
     expect(itemSortKey(item)).toStrictEqual(key);

@@ -1,7 +1,7 @@
 // The WHERE bar's text as two parts: the condition and the ORDER BY list. A LIMIT typed
 // into the bar is dropped, since the tab's own limit applies.
 
-import { sealLineComment } from '../../sql/index.ts';
+import { sealLineComment, tokenize } from '../../sql/index.ts';
 import { scanTopLevel, splitTopLevelCommas } from './topLevel.ts';
 
 export interface FilterParts {
@@ -62,28 +62,30 @@ export function orderByItems(orderBy: string): string[] {
   return splitTopLevelCommas(orderBy);
 }
 
-const QUOTED_NAME = '`(?:[^`]|``)+`';
-const PLAIN_NAME = '[\\p{L}_][\\p{L}\\p{N}_$]*';
-const NAME_ONLY = new RegExp(`^(?:${QUOTED_NAME}|${PLAIN_NAME})$`, 'u');
-const NAME_AND_DIRECTION = new RegExp(`^(${QUOTED_NAME}|${PLAIN_NAME})\\s+(asc|desc)$`, 'iu');
-const TRAILING_DIRECTION = /\s+(?:asc|desc)$/i;
+const LEADING_NAME_CHAR = /^[\p{L}_]/u;
+const DIRECTION = /^(?:asc|desc)$/i;
 
-function unquoteName(name: string): string {
-  return name.startsWith('`') ? name.slice(1, -1).replaceAll('``', '`') : name;
+/** An item read by the SQL lexer (comments aside): a column, then optionally ASC or DESC. */
+function readItem(item: string): { column: string; direction: SortDirection | null } | null {
+  const [first, second, ...rest] = tokenize(item);
+  if (!first || rest.length > 0) return null;
+  let column: string | null = null;
+  if (first.kind === 'name' && first.closed && first.text.length > 2) column = first.text.slice(1, -1).replaceAll('``', '`');
+  else if (first.kind === 'word' && LEADING_NAME_CHAR.test(first.text)) column = first.text;
+  if (column === null) return null;
+  if (!second) return { column, direction: null };
+  return second.kind === 'word' && DIRECTION.test(second.text) ? { column, direction: second.text.toLowerCase() as SortDirection } : null;
 }
 
 /** The column an ORDER BY item names, or null for an expression. */
 export function itemColumn(item: string): string | null {
-  const bare = item.trim().replace(TRAILING_DIRECTION, '');
-  return NAME_ONLY.test(bare) ? unquoteName(bare) : null;
+  return readItem(item)?.column ?? null;
 }
 
 /** A column with an explicit direction, or null. */
 export function itemSortKey(item: string): SortKey | null {
-  const match = NAME_AND_DIRECTION.exec(item.trim());
-  if (!match) return null;
-  const [, name = '', direction = ''] = match;
-  return { column: unquoteName(name), direction: direction.toLowerCase() as SortDirection };
+  const read = readItem(item);
+  return read?.direction ? { column: read.column, direction: read.direction } : null;
 }
 
 /** The first ORDER BY item of a filter as a sort key (what a tab records as its sort). */

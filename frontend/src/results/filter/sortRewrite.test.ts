@@ -13,6 +13,7 @@ describe('sorting rewrites the ORDER BY', () => {
     // "5--1" is arithmetic: the ORDER BY after it is the one the header rewrites.
     ['id > 5--1 ORDER BY name', 'id', 'desc', 'id > 5--1 ORDER BY `id` DESC, name', 'id', 'desc'],
     ['id > 0 -- note', 'id', 'asc', 'id > 0 /* note */ ORDER BY `id` ASC', 'id', 'asc'],
+    ['a = 1 ORDER BY x -- note', 'x', 'desc', 'a = 1 ORDER BY `x` DESC', 'x', 'desc'],
     ['status = 1 # ORDER BY id', 'name', 'asc', 'status = 1 /* ORDER BY id */ ORDER BY `name` ASC', 'name', 'asc'],
   ])('%j by %s %s', (filter, column, direction, next, sortColumn, sortDirection) =>
     expect(rewriteSort(filter, column, direction)).toStrictEqual({ filter: next, sortColumn, sortDirection }));

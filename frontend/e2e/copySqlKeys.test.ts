@@ -6,7 +6,7 @@
 import type { Page } from '@playwright/test';
 import { expect, test } from './backend.ts';
 import { cellPoint, openProject, openTableTab } from './tableTabSupport.ts';
-import { loggedStatements, runSql, startGeneralLog, testDatabase, uniqueName } from './workspaceSupport.ts';
+import { loggedStatements, runSql, shootLightAndDark, startGeneralLog, testDatabase, uniqueName } from './workspaceSupport.ts';
 
 /** Opens the menu on a cell; `select` first makes that cell the whole range. */
 async function cellMenu(page: Page, column: string, displayRow: number, entry: string, select = true) {
@@ -68,6 +68,7 @@ test.describe('generated SQL', () => {
       await expect(page.getByTestId('results-status')).toContainText('Read 2 rows');
       await cellMenu(page, 'name', 0, 'copy-delete');
       await expect(page.getByText(toast, { exact: toast === 'Copied' })).toBeVisible();
+      if (table === bare) await shootLightAndDark(page, '/tmp/tableview-shots', 'copy-by-all-columns');
       await expect.poll(() => clipboard(page)).toBe(text);
       await runSql(page, [await clipboard(page)]);
       expect(await rowsOf(page, `SELECT * FROM \`${table}\``)).toStrictEqual(left);
@@ -136,6 +137,7 @@ test.describe('generated SQL', () => {
     await expect(page.getByTestId('results-status')).toContainText('Read 1 rows');
     await cellMenu(page, 'bytes', 0, 'copy-insert');
     await expect(page.getByText('This selection holds binary values', { exact: false })).toBeVisible();
+    await shootLightAndDark(page, '/tmp/tableview-shots', 'copy-binary-refused');
     expect(await clipboard(page)).toBe('untouched');
   });
 

@@ -2,6 +2,7 @@ import { STATEMENT_KEYWORDS, keywordAt } from './keywords.ts';
 import { RoutineBody } from './routineBody.ts';
 import {
   AT,
+  BACKSLASH,
   CLOSE_PAREN,
   CR,
   DOT,
@@ -248,6 +249,12 @@ class HardScanner {
       this.finish(to);
       this.hitFrom = i + delimiter.length;
       return this.hitFrom;
+    }
+    // The client's \g and \G ("go") end a statement like the delimiter does.
+    if (c === BACKSLASH && (text.charCodeAt(i + 1) | 0x20) === 103) {
+      this.finish(this.end);
+      this.hitFrom = i + 2;
+      return i + 2;
     }
     const opener = executableOpenerLength(text, i);
     if (opener > 0 || (this.executable && isCommentClose(text, i))) {

@@ -250,10 +250,10 @@ TEST_F(TransferTest, DumpOfEveryKindOfObjectReloadsWithTheClientAndTheApp) {
   EXPECT_EQ(exported.rowsExported, 3 + 2 + 1);
   const std::string script = Slurp(dump);
 
+  // Under another name: only the header names the source, and it makes the database.
+  ScratchDatabase copy("_client");
   {
     SCOPED_TRACE("mariadb < dump, renamed");
-    // Under another name: only the header names the source, and it makes the database.
-    ScratchDatabase copy("_client");
     Exec(copy.admin(), "DROP DATABASE `" + copy.name() + "`");
     std::string renamed = script;
     const std::string source_quoted = "`" + db_.name() + "`";
@@ -269,14 +269,20 @@ TEST_F(TransferTest, DumpOfEveryKindOfObjectReloadsWithTheClientAndTheApp) {
   }
   {
     SCOPED_TRACE("the app's import in another workspace");
-    ScratchDatabase copy("_app");
-    Exec(copy.admin(),
-         "ALTER DATABASE `" + copy.name() + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
-    ConnectionConfig target = SessionConfig("objects_copy", copy.name());
+    ScratchDatabase app_copy("_app");
+    Exec(app_copy.admin(), "ALTER DATABASE `" + app_copy.name() +
+                               "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
+    ConnectionConfig target = SessionConfig("objects_copy", app_copy.name());
     ASSERT_TRUE(service_.Connect(target).ok());
     auto imported = service_.ImportDatabaseSQL(CallContext{}, target.id, script, "", true);
     service_.Disconnect(target.id);
     ASSERT_TRUE(imported.ok()) << imported.error().message;
+    ExpectSameObjects(db_.admin(), db_.name(), app_copy.name());
+  }
+  {
+    SCOPED_TRACE("mariadb < dump, over the source itself");
+    ClientOutcome loaded = RunMariadbFile(dump);
+    ASSERT_EQ(loaded.exit_code, 0) << loaded.output;
     ExpectSameObjects(db_.admin(), db_.name(), copy.name());
   }
 }

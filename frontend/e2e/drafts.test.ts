@@ -40,7 +40,7 @@ function storedStates(dataDir: string, projectId: string): string {
     return execFileSync(
       'sqlite3',
       ['-readonly', join(dataDir, 'pellory.db'), `SELECT group_concat(state_json, char(10)) FROM workspace_tabs WHERE project_id = '${projectId.replaceAll("'", "''")}'`],
-      { encoding: 'utf8' },
+      { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] },
     );
   } catch {
     return ''; // the store may be in the middle of a write: look again
@@ -79,6 +79,8 @@ test.describe('drafts and restored tabs', () => {
     const before = await start();
     const page = await browser.newPage();
     await openApp(page, before.url);
+    // On before the restart: the restored table tab loads as soon as the page starts.
+    await startGeneralLog(page);
     await runSql(page, [`CREATE TABLE ${table} (id INT PRIMARY KEY, label VARCHAR(20))`, `INSERT INTO ${table} VALUES (1, 'one'), (2, 'two'), (3, 'three')`]);
     await saveConnections(page, [first, second]);
     await openApp(page, before.url);
@@ -117,7 +119,6 @@ test.describe('drafts and restored tabs', () => {
     const after = await start();
     const again = await browser.newPage();
     await openApp(again, after.url);
-    await startGeneralLog(again);
     // Both projects are back in their order; the one shown last is active and connects.
     await expect(again.getByTestId('project-tab')).toHaveText([`${first.name}/${testDatabase()}`, `${second.name}/${testDatabase()}`]);
     await expect(activeProjectTab(again)).toContainText(second.name);
@@ -146,7 +147,7 @@ test.describe('drafts and restored tabs', () => {
     await again.close();
   });
 
-  test('a reload keeps what was typed a moment before', async ({ browser }) => {
+  test('a reload keeps what was pasted a moment before, and where the console was scrolled to', async ({ browser }) => {
     const connection = testConnection('Drafts reload', uniqueName('c'), { dbname: testDatabase() });
     const backend = await start();
     const page = await browser.newPage();
@@ -156,11 +157,55 @@ test.describe('drafts and restored tabs', () => {
     await openFromTree(page, connection.name, testDatabase());
     await page.keyboard.press('Control+t');
     await expect(editor(page)).toBeFocused();
-    await page.keyboard.insertText('SELECT "typed just before the reload"');
+    const lines = Array.from({ length: 300 }, (_, i) => `SELECT ${i} AS line_${i};`);
+    const text = `${lines.join('\n')}\nSELECT "pasted just before the reload"`;
+    // Pasted as a user does; the editor takes it in one change.
+    await editor(page).evaluate((element, content) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', content);
+      element.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, text);
+    // Scrolled away from the caret, then reloaded at once.
+    const scroller = page.locator('.console-editor .cm-scroller');
+    await scroller.evaluate((element) => {
+      element.scrollTop = 1500;
+    });
+    const scrolledTo = await scroller.evaluate((element) => element.scrollTop);
     await page.reload();
     await page.locator('[data-testid="main-view"][data-connections-loaded="true"]').waitFor();
     await expect(activeProjectTab(page)).toContainText(connection.name);
-    await expect(editor(page)).toHaveText('SELECT "typed just before the reload"');
+    await expect(editor(page)).toContainText('line_80');
+    await expect.poll(() => scroller.evaluate((element) => element.scrollTop)).toBe(scrolledTo);
+    const projectId = projectIdOf(connection, testDatabase());
+    await expect.poll(() => consoleTexts(page, projectId)).toStrictEqual({ 'Untitled-1.sql': text });
+    await page.close();
+  });
+
+  test('a reopened project whose server does not answer offers to connect again and closes cleanly', async ({ browser }) => {
+    const connection = testConnection('Drafts offline', uniqueName('c'), { dbname: testDatabase(), port: '1' });
+    const backend = await start();
+    const page = await browser.newPage();
+    await openApp(page, backend.url);
+    await saveConnections(page, [connection]);
+    const projectId = projectIdOf(connection, testDatabase());
+    await page.evaluate(
+      ({ id, db, project }) =>
+        window.__pellory.StorageService.SaveJSON('open_projects.json', JSON.stringify({ projects: [{ connectionId: id, database: db }], activeProjectId: project })),
+      { id: connection.id, db: testDatabase(), project: projectId },
+    );
+    await openApp(page, backend.url);
+    await expect(activeProjectTab(page)).toContainText(connection.name);
+    await expect(page.getByTestId('unconnected-project')).toContainText('Not connected to');
+    await expect(page.getByTestId('toast')).toContainText('Cannot connect');
+    await page.getByTestId('unconnected-retry').click();
+    await expect(page.getByTestId('unconnected-retry')).toBeVisible();
+    await activeProjectTab(page).getByTestId('project-tab-close').click();
+    await expect(page.getByTestId('project-tab')).toHaveCount(0);
+    await expect(page.getByTestId('welcome-new-connection')).toBeVisible();
+    // Nothing is reopened next time.
+    await openApp(page, backend.url);
+    await expect(page.getByTestId('welcome-new-connection')).toBeVisible();
+    await expect(page.getByTestId('project-tab')).toHaveCount(0);
     await page.close();
   });
 

@@ -287,8 +287,10 @@ test('a dump of another database asks first, then lands in the workspace and lea
     // Nothing of the file ran before the answer.
     expect((await receivedSince(page, since, table)).filter((sql) => !sql.includes('information_schema'))).toStrictEqual([]);
     await question.getByRole('button', { name: `Import into ${workspace}` }).click();
+    await expect(page.getByTestId('queued-dialog').filter({ hasText: 'Import complete' })).toBeVisible();
+    await shoot(page, 'import-skipped-summary');
     const summary = await closeDialog(page, 'Import complete');
-    expect(summary).toMatch(new RegExp(`^Executed \\d+ SQL statements\\.\\nSkipped 3 statements that leave the database ${workspace}: line \\d+: .*DROP DATABASE`));
+    expect(summary).toMatch(new RegExp(`^Executed \\d+ SQL statements\\.\\nSkipped 3 statements that leave the database ${workspace}:\\nline \\d+: .*DROP DATABASE`));
     expect(summary).toContain(`USE \`${source}\``);
 
     const [moved = []] = await runSql(page, [`SELECT GROUP_CONCAT(id ORDER BY id) FROM \`${workspace}\`.\`${table}\``]);

@@ -21,13 +21,13 @@ describe('import summary', () => {
   it('says what ran, and names the skipped statements by line', () => {
     expect(importSummary(result(0))).toBe('Executed 1,200 SQL statements.');
     expect(importSummary(result(2))).toBe(
-      'Executed 1,200 SQL statements.\nSkipped 2 statements that leave the database shop_copy: line 1: USE `db0`; line 3: USE `db1`',
+      'Executed 1,200 SQL statements.\nSkipped 2 statements that leave the database shop_copy:\nline 1: USE `db0`\nline 3: USE `db1`',
     );
   });
 
   it('lists at most five statements', () => {
     const list = statementList(result(7).leaving);
-    expect(list.split('; ')).toHaveLength(6);
-    expect(list.endsWith('; …')).toBe(true);
+    expect(list.split('\n')).toHaveLength(6);
+    expect(list.endsWith('\n…')).toBe(true);
   });
 });

@@ -6,11 +6,11 @@ import { formatCount, tr } from './translate.ts';
 
 const LISTED = 5;
 
-/** "line 3: USE `shop`; line 1: CREATE DATABASE …", at most a few, then "…". */
+/** One line per statement ("line 3: USE `shop`"), at most a few, then "…". */
 export function statementList(statements: readonly ImportStatementRef[]): string {
   const shown = statements.slice(0, LISTED).map((item) => tr('workspace.dialog.importStatementRef', { line: formatCount(item.line), text: item.text }));
   if (statements.length > LISTED) shown.push('…');
-  return shown.join('; ');
+  return shown.join('\n');
 }
 
 export function importSummary(result: DatabaseImportResult): string {

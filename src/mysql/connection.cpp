@@ -76,6 +76,29 @@ void ApplyTls(MYSQL* handle, const TlsSettings& tls) {
 
 }  // namespace
 
+void SocketCut::Cut() {
+  std::lock_guard lock(mutex_);
+  if (fd_ < 0) return;
+  // A zero linger makes the later close a reset, so a server blocked writing to us is freed too.
+  linger reset{1, 0};
+  ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  ::shutdown(fd_, SHUT_RDWR);
+}
+
+void SocketCut::Forget() {
+  std::lock_guard lock(mutex_);
+  fd_ = -1;
+}
+
+Connection::Connection(MysqlHandle handle)
+    : handle_(std::move(handle)),
+      cut_(std::make_shared<SocketCut>(static_cast<int>(mysql_get_socket(handle_.get())))) {}
+
+Connection::~Connection() {
+  // Before the handle closes its descriptor.
+  cut_->Forget();
+}
+
 Result<std::unique_ptr<Connection>> Connection::Open(const ConnectionParams& params) {
   MysqlHandle handle(mysql_init(nullptr));
   if (!handle) return Error{"out of memory"};
@@ -92,6 +115,11 @@ Result<std::unique_ptr<Connection>> Connection::Open(const ConnectionParams& par
   ApplyTls(h, params.tls);
   mysql_optionsv(h, MARIADB_OPT_RESTRICTED_AUTH,
                  CertificateChecked(params.tls.mode) ? kAuthPluginsWithClearText : kAuthPlugins);
+  if (params.io_timeout_seconds > 0) {
+    unsigned int io_timeout = params.io_timeout_seconds;
+    mysql_optionsv(h, MYSQL_OPT_READ_TIMEOUT, &io_timeout);
+    mysql_optionsv(h, MYSQL_OPT_WRITE_TIMEOUT, &io_timeout);
+  }
   const char* host = nullptr;
   const char* socket = nullptr;
   bool tcp = params.unix_socket.empty();
@@ -150,6 +178,12 @@ TlsState Connection::tls() const {
 Status Connection::Ping() {
   if (mysql_ping(handle_.get()) != 0) return LastError(handle_.get());
   return Ok();
+}
+
+bool Connection::PeerStillThere() const {
+  pollfd watched{static_cast<int>(mysql_get_socket(handle_.get())), POLLIN | POLLRDHUP, 0};
+  if (watched.fd < 0) return false;
+  return ::poll(&watched, 1, 0) == 0;
 }
 
 Result<std::uint64_t> Connection::Execute(std::string_view sql) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,20 @@
 #include "util/result.h"
 
 namespace pellory::mysql {
+
+// Shuts a connection's socket down from another thread, so that a call blocked on a server that
+// stopped answering returns at once. Shared with stop watches; once the connection closed, a cut
+// does nothing (the descriptor number may belong to someone else by then).
+class SocketCut {
+ public:
+  explicit SocketCut(int fd) : fd_(fd) {}
+  void Cut();
+  void Forget();
+
+ private:
+  std::mutex mutex_;
+  int fd_;
+};
 
 // What a text of several statements did, statement by statement.
 struct BatchOutcome {
@@ -32,6 +47,12 @@ struct TlsState {
 class Connection {
  public:
   static Result<std::unique_ptr<Connection>> Open(const ConnectionParams& params);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // For cutting the connection off from another thread (see SocketCut).
+  std::shared_ptr<SocketCut> socket_cut() const { return cut_; }
 
   unsigned long thread_id() const { return mysql_thread_id(handle_.get()); }
   // The library's handle, for the prepared-statement API that the dump reads its rows with.
@@ -40,6 +61,9 @@ class Connection {
   Status Ping();
 
   TlsState tls() const;
+  // False when the server closed the connection or sent something unasked (an idle connection
+  // after a server restart): seen without a round trip.
+  bool PeerStillThere() const;
 
   // Runs a statement for its effect; a result set it returns is read and dropped.
   Result<std::uint64_t> Execute(std::string_view sql);
@@ -82,12 +106,13 @@ class Connection {
   // already went on.
   void ResetSession();
 
-  explicit Connection(MysqlHandle handle) : handle_(std::move(handle)) {}
+  explicit Connection(MysqlHandle handle);
 
  private:
   Status Prepare(const ConnectionParams& params);
 
   MysqlHandle handle_;
+  std::shared_ptr<SocketCut> cut_;
   bool session_changed_ = false;
   // The server could not be asked to report every session change (an old server): every
   // statement run for its effect then counts as one.

@@ -39,6 +39,11 @@ struct ConnectionParams {
   // Log-in (TCP connect and handshake) gives up after this long.
   unsigned connect_timeout_seconds = 10;
   TlsSettings tls;
+  // A read or write that waits longer fails (0: no limit). Only for connections whose statements
+  // are known to be short, such as the one that sends kills.
+  unsigned io_timeout_seconds = 0;
+  // The saved connection's name, for refusals that name it.
+  std::string name;
 };
 
 // The mode as the connection dialog names it, for error texts.

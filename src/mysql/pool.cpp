@@ -46,24 +46,26 @@ Result<std::shared_ptr<Pool>> Pool::Open(ConnectionParams params) {
     std::lock_guard lock(pool->kill_mutex_);
     if (auto killer = OpenKillConnection(pool->params_); killer.ok()) {
       pool->killer_ = std::move(killer).value();
+      std::lock_guard cut_lock(pool->kills_mutex_);
+      pool->killer_cut_ = pool->killer_->socket_cut();
     }
   }
   return pool;
 }
 
 Result<Lease> Pool::Acquire(std::stop_token stop) {
-  {
+  for (;;) {
     std::unique_lock lock(mutex_);
     bool ready =
         room_.wait(lock, stop, [this] { return closed_ || !idle_.empty() || open_ < kMaxOpen; });
     if (!ready) return CancelledError();
     if (closed_) return Error{"sql: database is closed"};
-    if (!idle_.empty()) {
-      auto connection = std::move(idle_.back());
-      idle_.pop_back();
-      return Lease(shared_from_this(), std::move(connection));
+    if (idle_.empty()) {
+      ++open_;  // the place is taken while the connection opens, outside the lock
+      break;
     }
-    ++open_;  // the place is taken while the connection opens, outside the lock
+    if (auto live = TakeLiveIdle(lock)) return Lease(shared_from_this(), std::move(live));
+    // It had died while idle (a server restart, say): its place is free, try again.
   }
   auto opened = Connection::Open(params_);
   if (!opened.ok()) {
@@ -77,33 +79,99 @@ Result<Lease> Pool::Acquire(std::stop_token stop) {
   return Lease(shared_from_this(), std::move(opened).value());
 }
 
+std::unique_ptr<Connection> Pool::TakeLiveIdle(std::unique_lock<std::mutex>& lock) {
+  Idle idle = std::move(idle_.back());
+  idle_.pop_back();
+  lock.unlock();
+  // A server that restarted or dropped the connection left a closed socket behind: seen without
+  // a round trip. A connection idle for long is also asked, since a vanished host sends nothing.
+  bool live = idle.connection->PeerStillThere() &&
+              (std::chrono::steady_clock::now() - idle.since < kIdleCheckAfter ||
+               idle.connection->Ping().ok());
+  if (live) return std::move(idle.connection);
+  idle.connection.reset();
+  lock.lock();
+  --open_;
+  return nullptr;
+}
+
 void Pool::Close() {
-  std::vector<std::unique_ptr<Connection>> closing;
+  std::vector<Idle> closing;
   {
     std::lock_guard lock(mutex_);
     closed_ = true;
     closing.swap(idle_);
     open_ -= closing.size();
   }
+  std::jthread sender;
+  {
+    // A kill the server does not answer ends now rather than at its time limit.
+    std::lock_guard lock(kills_mutex_);
+    if (killer_cut_) killer_cut_->Cut();
+    sender = std::move(kill_sender_);
+  }
+  sender = std::jthread();  // stops and joins the sender
+  std::unique_ptr<Connection> killer;
   {
     std::lock_guard lock(kill_mutex_);
-    if (killer_) closing.push_back(std::move(killer_));
+    killer = std::move(killer_);
   }
   room_.notify_all();
 }
 
-Status Pool::KillQuery(unsigned long thread_id) {
+Pool::~Pool() {
+  std::lock_guard lock(kills_mutex_);
+  if (killer_cut_) killer_cut_->Cut();
+}
+
+Status Pool::KillQuery(unsigned long thread_id, KillScope scope) {
+  bool answered = false;
+  return SendKill(thread_id, scope, answered);
+}
+
+Status Pool::SendKill(unsigned long thread_id, KillScope scope, bool& answered) {
   std::lock_guard lock(kill_mutex_);
+  const char* what = scope == KillScope::kQuery ? "QUERY" : "CONNECTION";
   for (int attempt = 0;; ++attempt) {
     if (!killer_ || killer_->broken()) {
       auto opened = OpenKillConnection(params_);
       if (!opened.ok()) return opened.error();
       killer_ = std::move(opened).value();
+      std::lock_guard cut_lock(kills_mutex_);
+      killer_cut_ = killer_->socket_cut();
     }
-    auto killed = killer_->Execute(fmt::format("KILL QUERY {}", thread_id));
+    auto killed = killer_->Execute(fmt::format("KILL {} {}", what, thread_id));
+    answered = !killer_->broken();
     if (killed.ok()) return Ok();
     // A kept connection may have been dropped by the server meanwhile: one fresh try.
-    if (!killer_->broken() || attempt > 0) return killed.error();
+    if (answered || attempt > 0) return killed.error();
+  }
+}
+
+void Pool::KillInBackground(unsigned long thread_id, KillScope scope,
+                            std::function<void()> answered) {
+  {
+    std::lock_guard lock(kills_mutex_);
+    kills_.push_back(KillRequest{thread_id, scope, std::move(answered)});
+    if (!kill_sender_.joinable()) {
+      kill_sender_ = std::jthread([this](std::stop_token stop) { SendKills(stop); });
+    }
+  }
+  kills_wanted_.notify_one();
+}
+
+void Pool::SendKills(std::stop_token stop) {
+  for (;;) {
+    KillRequest request;
+    {
+      std::unique_lock lock(kills_mutex_);
+      if (!kills_wanted_.wait(lock, stop, [this] { return !kills_.empty(); })) return;
+      request = std::move(kills_.front());
+      kills_.pop_front();
+    }
+    bool answered = false;
+    (void)SendKill(request.thread_id, request.scope, answered);
+    if (answered && request.answered) request.answered();
   }
 }
 
@@ -116,7 +184,7 @@ void Pool::Release(std::unique_ptr<Connection> connection, bool reuse) {
   {
     std::lock_guard lock(mutex_);
     if (reuse && !closed_ && idle_.size() < kMaxIdle) {
-      idle_.push_back(std::move(connection));
+      idle_.push_back(Idle{std::move(connection), std::chrono::steady_clock::now()});
     } else {
       --open_;
       refill = !reuse && !closed_ && idle_.empty();
@@ -145,7 +213,7 @@ void Pool::RefillLoop(std::stop_token stop) {
     std::unique_ptr<Connection> unused;
     lock.lock();
     if (opened.ok() && !closed_ && idle_.size() < kMaxIdle) {
-      idle_.push_back(std::move(opened).value());
+      idle_.push_back(Idle{std::move(opened).value(), std::chrono::steady_clock::now()});
     } else {
       --open_;
       if (opened.ok()) unused = std::move(opened).value();

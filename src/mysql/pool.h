@@ -5,8 +5,11 @@
 // is opened in the background, so the next statement does not log in on its caller's path. Safe
 // for concurrent use.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -20,6 +23,9 @@
 namespace pellory::mysql {
 
 class Pool;
+
+// What a kill ends on the server: the running statement, or the whole connection.
+enum class KillScope { kQuery, kConnection };
 
 // A connection borrowed from a pool; it goes back when the lease ends unless discarded.
 class Lease {
@@ -55,7 +61,11 @@ class Pool : public std::enable_shared_from_this<Pool> {
   // Opens the pool and verifies it with one round trip (log-in included).
   static Result<std::shared_ptr<Pool>> Open(ConnectionParams params);
 
+  // An idle connection kept longer than this is pinged before it is lent.
+  static constexpr std::chrono::seconds kIdleCheckAfter{5};
+
   explicit Pool(ConnectionParams params) : params_(std::move(params)) {}
+  ~Pool();
 
   // Waits while kMaxOpen connections are out; a stop request ends the wait as cancelled.
   Result<Lease> Acquire(std::stop_token stop = {});
@@ -63,10 +73,13 @@ class Pool : public std::enable_shared_from_this<Pool> {
   // Closes the idle connections; borrowed ones are closed when they come back.
   void Close();
 
-  // Stops the statement running on connection `thread_id` with KILL QUERY, sent over a side
-  // connection the pool keeps for this (opened on first use, reopened when it broke), so that a
-  // stop costs a round trip, not a log-in.
-  Status KillQuery(unsigned long thread_id);
+  // Stops the statement running on connection `thread_id` with KILL QUERY (or the connection
+  // with KILL CONNECTION), sent over a side connection the pool keeps for this (opened on first
+  // use, reopened when it broke), so that a stop costs a round trip, not a log-in.
+  Status KillQuery(unsigned long thread_id, KillScope scope = KillScope::kQuery);
+  // The same from the pool's kill sender thread, in order of request; `answered` is called once
+  // the server answered the kill.
+  void KillInBackground(unsigned long thread_id, KillScope scope, std::function<void()> answered);
 
   const ConnectionParams& params() const { return params_; }
 
@@ -82,11 +95,31 @@ class Pool : public std::enable_shared_from_this<Pool> {
   const ConnectionParams params_;
   std::mutex mutex_;
   std::condition_variable_any room_;
-  std::vector<std::unique_ptr<Connection>> idle_;
+  struct Idle {
+    std::unique_ptr<Connection> connection;
+    std::chrono::steady_clock::time_point since;
+  };
+  std::vector<Idle> idle_;
   std::size_t open_ = 0;  // idle and borrowed, and those being opened
   bool closed_ = false;
+  // Obtains an idle connection that still answers, or frees the place it held.
+  std::unique_ptr<Connection> TakeLiveIdle(std::unique_lock<std::mutex>& lock);
+  Status SendKill(unsigned long thread_id, KillScope scope, bool& answered);
+  void SendKills(std::stop_token stop);
+
   std::mutex kill_mutex_;
   std::unique_ptr<Connection> killer_;
+  // The kill connection's socket, cut on Close so that a kill the server never answers ends.
+  std::shared_ptr<SocketCut> killer_cut_;
+  struct KillRequest {
+    unsigned long thread_id = 0;
+    KillScope scope = KillScope::kQuery;
+    std::function<void()> answered;
+  };
+  std::mutex kills_mutex_;
+  std::condition_variable_any kills_wanted_;
+  std::deque<KillRequest> kills_;
+  std::jthread kill_sender_;  // started on the first background kill
   std::condition_variable_any refill_;
   bool refill_wanted_ = false;
   // Started on the first discarded connection; declared last so it stops before the rest goes.

@@ -8,14 +8,15 @@ Status QueryRows(Pool& pool, std::stop_token stop, const SqlBuilder& sql, const 
   return RunStoppable(stop, pool, [&](Lease& lease) -> Status {
     auto stream = lease->Query(sql(*lease));
     if (stop.stop_requested()) {
-      if (stream.ok()) AbandonStatement(lease, *stream);  // never read the rest
+      // The stop's kill is on its way; the rest is not read.
+      if (stream.ok()) stream->Abandon();
       return CancelledError();
     }
     if (!stream.ok()) return stream.error();
     for (;;) {
       auto next = stream->Next();
       if (stop.stop_requested()) {
-        AbandonStatement(lease, *stream);
+        stream->Abandon();
         return CancelledError();
       }
       if (!next.ok()) return next.error();

@@ -269,7 +269,7 @@ TEST_F(ExecuteQuery, CancelStopsTheStatement) {
   std::jthread stopper = StopWhenRunning(source, "SELECT SLEEP(60)");
   QueryResult r = Run("SELECT SLEEP(60)", source.get_token());
   stopper.join();
-  EXPECT_EQ(r.error, mysql::kCancelledMessage);
+  EXPECT_EQ(r.error, mysql::kStoppedMessage);
   EXPECT_TRUE(r.rows.empty());
   // The server clears a killed statement's text just after it answers; give it a moment.
   for (int i = 0; i < 100 && RunningCount("SELECT SLEEP(60)") != "0"; ++i) {

@@ -150,7 +150,7 @@ TEST(MysqlCancel, StopKillsTheRunningStatement) {
       [](const mysql::ResultStream&) { return Ok(); });
   stopper.join();
   ASSERT_FALSE(outcome.ok());
-  EXPECT_EQ(outcome.error().message, mysql::kCancelledMessage);
+  EXPECT_EQ(outcome.error().message, mysql::kStoppedMessage);
   EXPECT_EQ(RunningCount("SELECT SLEEP(61)"), "0");
 }
 

@@ -78,10 +78,54 @@ TEST_F(ReadOnlySession, GuardBypassTextsAreRefused) {
   }
 }
 
+TEST_F(ReadOnlySession, StoredFunctionsThatMayWriteAreRefused) {
+  db_.Run(
+      "CREATE FUNCTION f_global() RETURNS INT "
+      "BEGIN SET GLOBAL max_connect_errors = @@global.max_connect_errors + 1; RETURN 1; END");
+  db_.Run("CREATE FUNCTION f_plain() RETURNS INT RETURN 2");  // CONTAINS SQL: may do anything
+  db_.Run("CREATE FUNCTION f_reads() RETURNS INT READS SQL DATA RETURN (SELECT COUNT(*) FROM t)");
+  db_.Run("CREATE FUNCTION f_none() RETURNS INT NO SQL RETURN 3");
+  const std::string setting = "SELECT @@global.max_connect_errors";
+  const std::string before = Scalar(db_.admin(), setting);
+  const std::string qualified = driver::QuoteIdentifier(db_.name());
+  struct Case {
+    std::string text;
+    std::string function;  // the refused one; empty when the statement runs
+  };
+  const Case cases[] = {
+      {"SELECT f_global()", "f_global"},
+      {"SELECT " + qualified + ".f_global()", "f_global"},
+      {"SELECT `F_GLOBAL` (1 /* args */)", "f_global"},
+      {"SELECT 1 FROM t WHERE f_global() = 1", "f_global"},
+      {"SELECT f_plain()", "f_plain"},
+      {"SELECT f_write()", "f_write"},
+      {"SELECT f_reads(), f_none(), COUNT(*), CONCAT('a', 'b') FROM t", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    QueryResult r = service_.ExecuteQuery(CallContext{}, config_.id, c.text);
+    if (c.function.empty()) {
+      EXPECT_EQ(r.error, "");
+      EXPECT_EQ(r.rows.size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(r.error,
+              "Read-only mode: connection 'ro' has read-only protection enabled. Stored "
+              "function call (" +
+                  db_.name() + "." + c.function + ") blocked.");
+    const std::string file = ServerPath("fn_export.csv");
+    ExportFileResult exported =
+        service_.ExportQueryToFile(CallContext{}, config_.id, c.text, file, "csv", "ro_fn");
+    EXPECT_EQ(exported.error, r.error);
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+  EXPECT_EQ(Scalar(db_.admin(), setting), before);
+  EXPECT_EQ(Rows(), "0");
+}
+
 TEST_F(ReadOnlySession, TheServerRefusesWritesTheTextHides) {
   const std::string before = Sequence();
-  const std::string texts[] = {"SELECT f_write()", "SELECT SETVAL(seq, 5000)",
-                               "SELECT NEXTVAL(seq)"};
+  const std::string texts[] = {"SELECT SETVAL(seq, 5000)", "SELECT NEXTVAL(seq)"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     for (int i = 0; i < 3; ++i) {  // on every pooled connection, new or reused

@@ -1,8 +1,11 @@
 // What one call leaves on a pooled connection never reaches a later call: listings of another
 // database, USE, SET, transactions, table locks, temporary tables, user variables and locks.
 
+#include <unistd.h>
+
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,50 @@ TEST_F(SessionState, StatementsThatChangeTheSessionLeaveNothingBehind) {
   QueryResult made = Run("CREATE TEMPORARY TABLE u (id INT)");
   EXPECT_EQ(made.error, "");
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Value("SELECT COUNT(*) FROM u"), "0");
+}
+
+TEST_F(SessionState, StateTheServerDoesNotReportLeavesNothingBehind) {
+  home_.Run("CREATE TABLE seven (id INT)");
+  home_.Run("INSERT INTO seven VALUES (1), (2), (3), (4), (5), (6), (7)");
+  home_.Run(
+      "CREATE PROCEDURE p_untracked() "
+      "BEGIN SET session_track_state_change = OFF; SET SESSION sql_select_limit = 1; END");
+  home_.Run("CREATE FUNCTION f_var() RETURNS INT BEGIN SET @leak = 5; RETURN 1; END");
+  const std::string lock = fmt::format("pellory_fn_lock_{}", ::getpid());
+  home_.Run("CREATE FUNCTION f_lock() RETURNS INT RETURN GET_LOCK('" + lock + "', 0)");
+  const std::string no_limit = Value("SELECT @@sql_select_limit");
+
+  struct Case {
+    std::vector<std::string> texts;
+    std::string probe;
+    std::string want;
+  };
+  const Case cases[] = {
+      {{"SET session_track_state_change = OFF", "SET SESSION sql_select_limit = 1"},
+       "SELECT @@sql_select_limit",
+       no_limit},
+      {{"SET STATEMENT session_track_state_change = OFF FOR SET SESSION sql_select_limit = 1"},
+       "SELECT @@sql_select_limit",
+       no_limit},
+      {{"CALL p_untracked()"}, "SELECT @@sql_select_limit", no_limit},
+      {{"SELECT f_var()"}, "SELECT IFNULL(@leak, '-')", "-"},
+      {{"SELECT f_lock()"}, "SELECT IS_FREE_LOCK('" + lock + "')", "1"},
+      {{"SELECT LAST_INSERT_ID(42)"}, "SELECT LAST_INSERT_ID()", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.texts.front());
+    for (const std::string& text : c.texts) EXPECT_EQ(Run(text).error, "") << text;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Value(c.probe), c.want);
+      EXPECT_EQ(Run("SELECT id FROM seven").rows.size(), 7u);
+    }
+  }
+
+  // An open handler holds a metadata lock: another client's ALTER would wait for it.
+  EXPECT_EQ(Run("HANDLER seven OPEN").error, "");
+  EXPECT_EQ(Run("SELECT 1").error, "");
+  home_.Run("SET SESSION lock_wait_timeout = 10");
+  home_.Run("ALTER TABLE seven COMMENT 'altered while the session is idle'");
 }
 
 TEST_F(SessionState, PlainReadsAndWritesKeepTheirConnection) {

@@ -1,5 +1,7 @@
 #include "service/sql_text/write_sql.h"
 
+#include "service/sql_text/function_calls.h"
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -208,9 +210,48 @@ TEST(WriteSql, SessionStateTheServerDoesNotReport) {
       {"SELECT 'it''s @x'", false},
       {"SELECT 'a\\' @b '", true},  // a variable when backslashes are plain
       {"SELECT `get_lock`, get_locks FROM t", false},
+      {"SET session_track_state_change = OFF", true},
+      {"SET STATEMENT session_track_system_variables = '' FOR SET sql_select_limit = 1", true},
+      {"HANDLER t OPEN", true},
+      {"handler t read first", true},
+      {"SELECT LAST_INSERT_ID(42)", true},
+      {"CALL p()", true},
+      {"PREPARE s FROM 'SELECT 1'", true},
+      {"EXECUTE IMMEDIATE 'SET sql_select_limit = 1'", true},
+      {"SELECT 'CALL p()', `handler` FROM sessions", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MayKeepSessionState(c.text), c.write) << c.text;
+  }
+}
+
+TEST(FunctionCalls, NamesThatMayBeStoredFunctions) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"SELECT f()", {"f"}},
+      {"SELECT db.f(1), g (2) FROM t", {"f", "g"}},
+      {"SELECT `my f`(1), `a``b` ()", {"my f", "a`b"}},
+      // Built-ins right before "(" are the server's own; with a blank, COUNT may be stored.
+      {"SELECT COUNT(*), concat(a, b), IFNULL(x, 0) FROM t", {}},
+      {"SELECT count (*) FROM t", {"count"}},
+      // After a qualifier any name, a keyword's too, is a stored function's.
+      {"SELECT db.count(x), db.`in`(1), db . select (2)", {"count", "in", "select"}},
+      // Reserved words are never function names; numbers and variables are no names.
+      {"SELECT 1 FROM t WHERE a IN (1, 2) AND EXISTS (SELECT 1) OR x = ANY (SELECT 2)", {"ANY"}},
+      {"SELECT @a (1), 5 (2)", {}},
+      // Comments and literals hide nothing; executable comments are code.
+      {"SELECT 'f()', \"g()\" -- h()\n/* i() */ # j()", {}},
+      {"SELECT /*!50001 k() */ 1", {"k"}},
+      {"SELECT 1--1 + m()", {"m"}},
+      // Under ANSI_QUOTES "…" is a name; under NO_BACKSLASH_ESCAPES a backslash ends nothing.
+      {"SELECT \"n\"(1)", {"n"}},
+      {"SELECT 'a\\' , p() -- '", {"p"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StoredFunctionCandidates(c.text), c.names) << c.text;
   }
 }
 

@@ -92,6 +92,9 @@ class Reader {
 FakeMysqlConnection::FakeMysqlConnection(tcp::socket socket, std::uint32_t connection_id,
                                          FakeMysqlServer& server)
     : socket_(std::move(socket)), connection_id_(connection_id), server_(server) {
+  // Each packet leaves at once, as a server's would; no 40 ms wait on delayed acknowledgements.
+  boost::system::error_code ignored;
+  socket_.set_option(tcp::no_delay(true), ignored);
   // A fixed scramble: nothing here checks passwords.
   scramble_ = "abcdefghijklmnopqrst";
 }

@@ -44,6 +44,7 @@ Result<SessionRoute> OpenSessionRoute(const ConnectionConfig& config, bool with_
   route.params.user = config.user;
   route.params.password = config.password;
   route.params.read_only = config.isReadOnly;
+  route.params.name = config.name;
   if (with_database) route.params.database = config.dbname;
   if (!config.useSsh) {
     route.params.host = config.host;

@@ -257,11 +257,21 @@ bool IsWriteSQLStatement(std::string_view statement) {
 }
 
 bool MayKeepSessionState(std::string_view statement) {
-  // The server does not report user variables set inside a query (SELECT @a:=1, INTO @a) nor
-  // user-level locks, so a text that can do either is taken at its word.
+  // The server does not report user variables set inside a query (SELECT @a:=1, INTO @a), user
+  // locks, open handlers, a LAST_INSERT_ID(x) nor what a procedure or a prepared statement did,
+  // and stops reporting anything once its tracking variables change: such a text is taken at
+  // its word.
+  constexpr std::array<std::string_view, 6> kUntracked = {"GET_LOCK", "HANDLER", "LAST_INSERT_ID",
+                                                          "CALL",     "PREPARE", "EXECUTE"};
   for (Escapes escapes : kServerReadings) {
     std::string code = StripSQLCommentsAndLiterals(statement, false, escapes).text;
-    if (code.find('@') != std::string::npos || ContainsWord(code, "GET_LOCK")) return true;
+    if (code.find('@') != std::string::npos) return true;
+    bool untracked = AnyWord(code, [&](std::string_view w) {
+      if (w.size() >= 13 && EqualsIgnoreCase(w.substr(0, 13), "SESSION_TRACK")) return true;
+      return std::any_of(kUntracked.begin(), kUntracked.end(),
+                         [&](std::string_view u) { return EqualsIgnoreCase(w, u); });
+    });
+    if (untracked) return true;
   }
   return false;
 }
@@ -293,6 +303,13 @@ Status CheckReadOnly(std::string_view text, std::string_view connection_name) {
       "Read-only mode: connection '{}' has read-only protection enabled. Write operation "
       "(including stored procedure calls) blocked.",
       DisplayName(connection_name))};
+}
+
+Error StoredFunctionRefusal(std::string_view connection_name, std::string_view function) {
+  return Error{fmt::format(
+      "Read-only mode: connection '{}' has read-only protection enabled. Stored function call "
+      "({}) blocked.",
+      DisplayName(connection_name), function)};
 }
 
 Error CheckConnectionWritable(std::string_view connection_name, std::string_view operation) {

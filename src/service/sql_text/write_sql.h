@@ -21,6 +21,9 @@ bool IsWriteSQLStatement(std::string_view statement);
 // Ok when the text is not a write, else the read-only refusal naming the connection.
 Status CheckReadOnly(std::string_view text, std::string_view connection_name);
 
+// The refusal of a call of stored function `function` (schema.name) that may write.
+Error StoredFunctionRefusal(std::string_view connection_name, std::string_view function);
+
 // The refusal of a whole operation (the import passes "Import"); call it for protected sessions
 // only.
 Error CheckConnectionWritable(std::string_view connection_name, std::string_view operation);
@@ -41,7 +44,9 @@ StrippedSQL StripSQLCommentsAndLiterals(std::string_view statement, bool detect_
 bool ContainsDangerousSQLKeyword(std::string_view statement, Escapes escapes = Escapes::kBackslash);
 
 // True when the text may leave session state behind that the server does not report: a user
-// variable or a user-level lock. Its connection is then not reused.
+// variable, a user-level lock, an open HANDLER, LAST_INSERT_ID(x), a procedure call, a prepared
+// statement, or a change of the tracking variables themselves. Its connection is then not reused.
+// Stored functions are resolved on the server (StoredFunctionCandidates).
 bool MayKeepSessionState(std::string_view statement);
 
 // True when the text starts with the words SHOW and CREATE, in any case, white space between.

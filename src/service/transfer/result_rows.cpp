@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "mysql/cancel.h"
+#include "mysql/statement_gate.h"
 #include "service/sql_text/write_sql.h"
 #include "values/cell_value.h"
 #include "values/raw_value.h"
@@ -91,7 +92,7 @@ class ServerRows final : public ResultRows {
   ServerRows& operator=(const ServerRows&) = delete;
 
   Status Run(const std::string& query) {
-    if (sql_text::MayKeepSessionState(query)) lease_->MarkSessionChanged();
+    if (Status gated = mysql::GateStatement(lease_, query); !gated.ok()) return gated;
     auto stream = lease_->Query(query);
     if (stream.ok()) stream_.emplace(std::move(stream).value());
     if (stop_.stop_requested()) return mysql::CancelledError();

@@ -117,10 +117,13 @@ TEST(FrozenServer, StopReturnsAtOnceAndTheRestOfThePageGoesOn) {
   page.Send(env);
   bool env_answered = false;
   bool ticked = false;
+  // The stopped call itself may end meanwhile: its socket is cut when the kill goes unanswered.
+  Json stopped;
   while (!(env_answered && ticked)) {
     auto message = page.Receive();
     ASSERT_TRUE(message) << "the page heard nothing while the kill waited";
     if ((*message)["type"] == "event" && (*message)["name"] == "time") ticked = true;
+    if ((*message)["id"] == "slow") stopped = *message;
     if ((*message)["id"] == "env") {
       EXPECT_EQ((*message)["value"]["mode"], "browser") << message->dump();
       env_answered = true;
@@ -130,7 +133,7 @@ TEST(FrozenServer, StopReturnsAtOnceAndTheRestOfThePageGoesOn) {
   EXPECT_GT(UnreadRequestsAt(server.port()), 0);
 
   server.Thaw();
-  Json stopped = page.ResultFor("slow", std::chrono::seconds(60));
+  if (stopped.is_null()) stopped = page.ResultFor("slow", std::chrono::seconds(60));
   EXPECT_EQ(stopped["id"], "slow");
   int status = (*backend)->Stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

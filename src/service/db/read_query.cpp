@@ -41,8 +41,8 @@ Result<QueryResult> ReadRows(std::stop_token stop, mysql::Lease& lease, const st
 }  // namespace
 
 QueryResult ReadQuery(std::stop_token stop, mysql::Pool& pool, const std::string& query) {
-  auto read = mysql::RunStoppable(stop, pool,
-                                  [&](mysql::Lease& lease) { return ReadRows(stop, lease, query); });
+  auto read = mysql::RunStoppable(
+      stop, pool, [&](mysql::Lease& lease) { return ReadRows(stop, lease, query); });
   if (!read.ok()) return QueryResult::Failed(read.error().message);
   return std::move(read).value();
 }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "service/sql_text/write_sql.h"
+#include "service/sql_text/sql_scan.h"
 
 namespace pellory::sql_text {
 namespace {
@@ -185,6 +185,20 @@ std::string Upper(std::string_view word) {
   return out;
 }
 
+// The name inside a quoted name, quotes included in `quoted` (the closing one may be missing).
+std::string Unquoted(std::string_view quoted) {
+  const char quote = quoted.front();
+  std::string text;
+  for (std::size_t i = 1; i < quoted.size(); ++i) {
+    if (quoted[i] == quote) {
+      if (i + 1 == quoted.size()) break;  // the closing quote
+      ++i;                                // a doubled one
+    }
+    text += quoted[i];
+  }
+  return text;
+}
+
 bool BlankOrControl(char c) {
   return static_cast<unsigned char>(c) <= ' ' || c == '\x7f';
 }
@@ -214,23 +228,13 @@ class Scanner {
       ++i_;
       return;
     }
-    bool dashes =
-        c == '-' && i_ + 1 < n && s_[i_ + 1] == '-' && (i_ + 2 == n || BlankOrControl(s_[i_ + 2]));
-    if (c == '#' || dashes) {
-      std::size_t end = s_.find('\n', i_);
-      i_ = end == std::string_view::npos ? n : end + 1;
-      Gap();
-      return;
-    }
-    if (c == '/' && i_ + 1 < n && s_[i_ + 1] == '*') {
-      std::string_view body = s_.substr(i_ + 2);
-      if (body.starts_with('!') || body.starts_with("M!")) {
+    if (Comment comment = CommentAt(s_, i_); comment.kind != CommentKind::kNone) {
+      if (comment.kind == CommentKind::kExecutable) {
         // Its content runs as code: only the opener and the version are skipped.
-        i_ += body.starts_with('!') ? 3 : 4;
+        i_ += s_.compare(i_, 3, "/*!") == 0 ? 3 : 4;
         while (i_ < n && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
       } else {
-        std::size_t close = s_.find("*/", i_ + 2);
-        i_ = close == std::string_view::npos ? n : close + 2;
+        i_ = comment.end;
       }
       Gap();
       return;
@@ -240,11 +244,14 @@ class Scanner {
       Gap();
       return;
     }
-    if (c == '\'' || c == '"' || c == '`') {
-      bool name = c == '`' || (c == '"' && escapes_ == Escapes::kAnsiQuotes);
-      std::string text = Quoted(c, name);
+    if (IsQuote(c)) {
+      std::size_t end = QuotedEnd(s_, i_, escapes_);
       last_.reset();
-      if (name) last_ = Name{std::move(text), false, true, after_dot_};
+      // A quoted name (never with escapes): its text with doubled quotes made single.
+      if (c == '`' || (c == '"' && escapes_ == Escapes::kAnsiQuotes)) {
+        last_ = Name{Unquoted(s_.substr(i_, end - i_)), false, true, after_dot_};
+      }
+      i_ = end;
       after_dot_ = false;
       return;
     }
@@ -269,35 +276,6 @@ class Scanner {
 
   void Gap() {
     if (last_) last_->adjacent = false;
-  }
-
-  // Reads a quoted text from its opening quote; gives its content.
-  std::string Quoted(char quote, bool name) {
-    const std::size_t n = s_.size();
-    bool backslash = !name && (escapes_ == Escapes::kBackslash ||
-                               (escapes_ == Escapes::kAnsiQuotes && quote == '\''));
-    std::string text;
-    ++i_;
-    while (i_ < n) {
-      char c = s_[i_];
-      if (backslash && c == '\\' && i_ + 1 < n) {
-        text += s_[i_ + 1];
-        i_ += 2;
-        continue;
-      }
-      if (c == quote) {
-        if (i_ + 1 < n && s_[i_ + 1] == quote) {
-          text += quote;
-          i_ += 2;
-          continue;
-        }
-        ++i_;
-        break;
-      }
-      text += c;
-      ++i_;
-    }
-    return text;
   }
 
   void Consider(const Name& name) {

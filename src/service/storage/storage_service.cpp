@@ -1,7 +1,13 @@
 #include "service/storage/storage_service.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <mutex>
 
 #include "boot/data_dir.h"
@@ -29,21 +35,71 @@ StorageService::StorageService(std::string dataDir, std::string keyDir, Clock cl
                 made.error().message.c_str());
   }
   baseDir_ = dataDir;
-  std::string path = boot::StorageDBPath(dataDir);
-  auto opened = storage::OpenDatabase(path);
+  storePath_ = boot::StorageDBPath(dataDir);
+  openStore();
+  std::fflush(stdout);
+}
+
+void StorageService::openStore() {
+  auto opened = storage::OpenDatabase(storePath_);
   if (!opened) {
-    std::printf("Failed to open storage database %s: %s\n", path.c_str(),
-                opened.error().message.c_str());
-    std::fflush(stdout);
+    problem_ = opened.error().message;
+    std::printf("Failed to open storage database %s: %s\n", storePath_.c_str(), problem_.c_str());
     return;
   }
   if (Status schema = storage::ExecScript(opened->get(), storage::kSchemaScript); !schema) {
-    std::printf("Failed to initialize storage schema: %s\n", schema.error().message.c_str());
-    std::fflush(stdout);
+    problem_ = schema.error().message;
+    std::printf("Failed to initialize storage schema: %s\n", problem_.c_str());
     return;  // the handle closes here
   }
-  std::fflush(stdout);
+  problem_.clear();
   db_ = std::move(*opened);
+}
+
+StoreStatus StorageService::GetStoreStatus() {
+  std::shared_lock lock(mutex_);
+  return StoreStatus{db_ != nullptr, storePath_, db_ ? std::string() : problem_};
+}
+
+namespace {
+
+// Gives `from` the name `to`; fails rather than replace anything already there.
+Status MoveWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    return Error{fmt::format("move {} to {}: {}", from, to, std::strerror(errno))};
+  }
+  if (::unlink(from.c_str()) != 0) {
+    return Error{fmt::format("move {} to {}: {}", from, to, std::strerror(errno))};
+  }
+  return Ok();
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+Result<std::string> StorageService::ResetDamagedStore() {
+  std::unique_lock lock(mutex_);
+  if (db_) return Error{"the store is not damaged"};
+  std::string moved;
+  if (Exists(storePath_)) {
+    const std::time_t now = static_cast<std::time_t>(clock_() / 1000);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    const std::string stem =
+        fmt::format("{}.damaged-{:04}{:02}{:02}-{:02}{:02}{:02}", storePath_, utc.tm_year + 1900,
+                    utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    moved = stem;
+    for (int n = 2; Exists(moved); ++n) moved = fmt::format("{}-{}", stem, n);
+    if (Status done = MoveWithoutReplacing(storePath_, moved); !done) return done.error();
+  }
+  openStore();
+  std::fflush(stdout);
+  if (!db_) return Error{fmt::format("cannot open a new store {}: {}", storePath_, problem_)};
+  return moved;
 }
 
 Result<sqlite3*> StorageService::requireDB() const {

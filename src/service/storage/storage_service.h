@@ -25,6 +25,18 @@
 
 namespace pellory {
 
+// Whether the store opened and, when it did not, why; the page shows it.
+struct StoreStatus {
+  bool ok = false;
+  std::string path;   // the store's file
+  std::string error;  // empty when ok
+};
+constexpr auto ContractRecord(const StoreStatus*) {
+  using R = StoreStatus;
+  return records::Describe<R>("StoreStatus", records::Key("ok", &R::ok),
+                              records::Key("path", &R::path), records::Key("error", &R::error));
+}
+
 class StorageService {
  public:
   using Clock = std::function<std::int64_t()>;  // milliseconds since the Unix epoch
@@ -37,6 +49,12 @@ class StorageService {
 
   static std::int64_t SystemClock();
   bool HasDatabase() const { return db_ != nullptr; }
+
+  StoreStatus GetStoreStatus();
+  // Only when the store could not be opened: moves its file aside to
+  // pellory.db.damaged-<UTC time> in the same folder (it is never deleted) and starts with an
+  // empty store. Gives the path the file now has.
+  Result<std::string> ResetDamagedStore();
 
   // Application state.
   Status SaveData(const std::string& key, const Json& value);
@@ -101,7 +119,12 @@ class StorageService {
   Result<AppStateText> loadAppState(const std::string& key);
   Status saveAppState(const std::string& key, const std::string& text);
 
+  // Opens the store file and makes the schema; on failure keeps the cause for GetStoreStatus.
+  void openStore();
+
   std::string baseDir_;
+  std::string storePath_;
+  std::string problem_;  // why the store is not open
   storage::DatabaseHandle db_;
   std::shared_mutex mutex_;
   Clock clock_;

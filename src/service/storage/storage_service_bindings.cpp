@@ -5,6 +5,8 @@ namespace pellory {
 void RegisterStorageService(MethodTable& table, StorageService* storage) {
   constexpr std::string_view kStorage = "StorageService";
   using S = StorageService;
+  table.Add(kStorage, "GetStoreStatus", storage, &S::GetStoreStatus);
+  table.Add(kStorage, "ResetDamagedStore", storage, &S::ResetDamagedStore);
   table.Add(kStorage, "LoadConnections", storage, &S::LoadConnections);
   table.Add(kStorage, "SaveConnections", storage, &S::SaveConnections, {"connections"});
   table.Add(kStorage, "SaveHistoryEntry", storage, &S::SaveHistoryEntry, {"entry"});

@@ -58,6 +58,8 @@ using Concurrency = StoreTest;
 TEST_F(Concurrency, EveryMethodIsBoundWithItsArgumentCount) {
   Bridge bridge(store());
   const std::map<std::string, std::size_t> expected = {
+      {"GetStoreStatus", 0},
+      {"ResetDamagedStore", 0},
       {"LoadConnections", 0},
       {"SaveConnections", 1},
       {"SaveHistoryEntry", 1},

@@ -135,6 +135,49 @@ TEST_F(StoreWithoutDatabase, SchemaThatFails) {
   ExpectEveryOperationUninitialised();
 }
 
+// A damaged file is shown with its cause and path, and on request moved aside (never deleted)
+// for an empty store that works and stays.
+TEST_F(StoreWithoutDatabase, ADamagedFileIsMovedAsideForAnEmptyStore) {
+  std::filesystem::create_directories(dataDir());
+  const std::string stem = dbFile().string() + ".damaged-20231114-221320";  // now_, in UTC
+  struct Round {
+    std::string garbage;
+    std::string moved;
+  };
+  for (const Round& round :
+       {Round{std::string(4096, 'x'), stem}, Round{"not sqlite", stem + "-2"}}) {
+    std::ofstream(dbFile(), std::ios::trunc) << round.garbage;
+    ::testing::internal::CaptureStdout();
+    store_ = Open();
+    ::testing::internal::GetCapturedStdout();
+    StoreStatus status = store_->GetStoreStatus();
+    EXPECT_FALSE(status.ok);
+    EXPECT_EQ(status.path, dbFile().string());
+    EXPECT_EQ(status.error, "file is not a database");
+
+    auto moved = store_->ResetDamagedStore();
+    ASSERT_TRUE(moved.ok()) << moved.error().message;
+    EXPECT_EQ(*moved, round.moved);
+    EXPECT_EQ(ReadBytes(*moved), round.garbage);
+    status = store_->GetStoreStatus();
+    EXPECT_TRUE(status.ok);
+    EXPECT_EQ(status.error, "");
+    EXPECT_TRUE(FailsWith(store_->ResetDamagedStore(), "the store is not damaged"));
+
+    ConnectionConfig saved;
+    saved.id = "c1";
+    saved.name = "kept";
+    ASSERT_TRUE(store_->SaveConnections({saved}).ok());
+    Reopen();
+    auto loaded = store().LoadConnections();
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    ASSERT_EQ(loaded->size(), 1u);
+    EXPECT_EQ((*loaded)[0].name, "kept");
+    store_.reset();
+  }
+  EXPECT_EQ(ReadBytes(stem), std::string(4096, 'x')) << "the first one stays where it was put";
+}
+
 using DatabaseErrors = StoreTest;
 
 TEST_F(DatabaseErrors, MissingTablesNameTheStep) {

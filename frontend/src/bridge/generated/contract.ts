@@ -172,6 +172,12 @@ export interface ImportStatementRef {
   text: string;
 }
 
+export interface StoreStatus {
+  ok: boolean;
+  path: string;
+  error: string;
+}
+
 export interface HistoryEntryRecord {
   id: string;
   connectionId: string;
@@ -304,6 +310,8 @@ export const contractServices = {
     SaveDataToFile: method<[first: string, second: string], string>(['first', 'second']),
   },
   StorageService: {
+    GetStoreStatus: method<[], StoreStatus>([]),
+    ResetDamagedStore: method<[], string>([]),
     LoadConnections: method<[], ConnectionConfig[]>([]),
     SaveConnections: method<[connections: ConnectionConfig[]], void>(['connections'], { returnsNothing: true }),
     SaveHistoryEntry: method<[entry: HistoryEntryRecord], void>(['entry'], { returnsNothing: true }),

@@ -20,6 +20,7 @@ import { Workspace } from './workspace/Workspace.tsx';
 import { UnconnectedProject } from './workspace/UnconnectedProject.tsx';
 import { reopenLastSession } from './workspace/drafts/openProjects.ts';
 import { installDraftFlushTriggers } from './workspace/drafts/workspaceDrafts.ts';
+import { offerStoreRepair } from './storeProblem.ts';
 import './workspace/workspace.css';
 
 const PANE_MIN = 180;
@@ -37,7 +38,8 @@ function useStartOnce() {
     void useRootStore
       .getState()
       .loadConnections()
-      .then(() => reopenLastSession());
+      .then(() => reopenLastSession())
+      .then(() => offerStoreRepair(() => useRootStore.getState().loadConnections()));
     installDraftFlushTriggers();
     installModalFocusTrap();
   }, []);

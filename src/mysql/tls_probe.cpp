@@ -198,11 +198,10 @@ Result<std::string> Handshake(int fd, const ConnectionParams& p) {
           Where(p), name)};
     }
     if (verdict != X509_V_OK) {
-      return Error{fmt::format(
-          "TLS certificate verification failed for {}: {} ({})", Where(p),
-          X509_verify_cert_error_string(verdict),
-          tls.ca_file.empty() ? std::string("system CA certificates")
-                              : fmt::format("CA file {}", tls.ca_file))};
+      return Error{fmt::format("TLS certificate verification failed for {}: {} ({})", Where(p),
+                               X509_verify_cert_error_string(verdict),
+                               tls.ca_file.empty() ? std::string("system CA certificates")
+                                                   : fmt::format("CA file {}", tls.ca_file))};
     }
     return Error{fmt::format("TLS handshake with {} failed: {}", Where(p), OpenSslErrors())};
   }
@@ -245,9 +244,9 @@ const char* TlsModeLabel(TlsMode mode) {
 Status PinServerCertificate(ConnectionParams& params) {
   TlsSettings& tls = params.tls;
   if (tls.mode == TlsMode::kDisabled) return Ok();
-  for (auto [path, what] : {std::pair{&tls.ca_file, "CA file"},
-                            std::pair{&tls.cert_file, "client certificate"},
-                            std::pair{&tls.key_file, "client key"}}) {
+  for (auto [path, what] :
+       {std::pair{&tls.ca_file, "CA file"}, std::pair{&tls.cert_file, "client certificate"},
+        std::pair{&tls.key_file, "client key"}}) {
     if (Status readable = CheckReadable(*path, what); !readable.ok()) return readable;
   }
   if (tls.cert_file.empty() != tls.key_file.empty()) {

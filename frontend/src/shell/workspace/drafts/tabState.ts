@@ -9,10 +9,11 @@ import type { WorkspaceTab } from '../workspaceTab.ts';
  */
 export const DRAFT_TEXT_LIMIT = 16 * 1024 * 1024;
 
-export interface SelectionState {
+// A type, not an interface: it is also an editor view state of the tabs store (an open record).
+export type SelectionState = {
   ranges: { anchor: number; head: number }[];
   main: number;
-}
+};
 
 /** The stored form of one tab. */
 export interface TabState {
@@ -34,7 +35,7 @@ export interface TabState {
   sortDirection?: 'asc' | 'desc' | '';
 }
 
-export interface EditorView {
+export interface EditorPlace {
   selection?: unknown;
   scrollTop?: number;
 }
@@ -62,7 +63,7 @@ function selectionOf(value: unknown): SelectionState | undefined {
 }
 
 /** The stored form of a tab; `view` is its editor's caret and scroll, for scripts. */
-export function tabStateOf(tab: WorkspaceTab, view: EditorView = {}): TabState {
+export function tabStateOf(tab: WorkspaceTab, view: EditorPlace = {}): TabState {
   const base: TabState = { type: tab.type, name: tab.name, dbName: tab.dbName };
   if (tab.tableName !== undefined) base.tableName = tab.tableName;
   if (tab.type === 'script') {

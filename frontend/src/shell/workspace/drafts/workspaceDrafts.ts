@@ -55,7 +55,7 @@ async function loadAndAttach(projectId: string): Promise<void> {
       if (!restored || open.has(restored.tab.id)) continue;
       open.add(restored.tab.id);
       back.push(restored.tab);
-      if (restored.selection) store.setEditorViewState(restored.tab.id, restored.selection as unknown as Record<string, unknown>);
+      if (restored.selection) store.setEditorViewState(restored.tab.id, restored.selection);
       if (restored.scrollTop !== undefined) store.setEditorScrollTop(restored.tab.id, restored.scrollTop);
       if (restored.tab.type !== 'script') loads.add(restored.tab.id);
       seeds.push({ tabId: restored.tab.id, state: tabStateOf(restored.tab, restored) });
@@ -128,7 +128,7 @@ export function reopenClosedTab(projectId: string, entryId?: string): boolean {
     tab.dirty = tab.query.trim() !== '';
     if (store.tabs.some((open) => open.name.toLowerCase() === tab.name.toLowerCase())) tab.name = nextConsoleName(store.tabs);
   }
-  if (restored.selection) store.setEditorViewState(id, restored.selection as unknown as Record<string, unknown>);
+  if (restored.selection) store.setEditorViewState(id, restored.selection);
   store.setTabs((tabs) => [...tabs, tab]);
   store.setActiveTab(id);
   return true;

@@ -7,7 +7,7 @@ import type { StoreApi } from 'zustand/vanilla';
 import type { ClosedTabRecord, WorkspaceSaveRecord, WorkspaceTabStateRecord } from '../../../bridge/records.ts';
 import type { WorkspaceTab } from '../workspaceTab.ts';
 import type { WorkspaceTabsState } from '../workspaceTabsStore.ts';
-import { isTooLargeForDraft, keepsWhenClosed, tabStateOf, type EditorView, type TabState } from './tabState.ts';
+import { isTooLargeForDraft, keepsWhenClosed, tabStateOf, type EditorPlace, type TabState } from './tabState.ts';
 
 export const SAVE_DELAY_MS = 750;
 const RETRY_DELAY_MS = 5000;
@@ -19,7 +19,7 @@ function whenIdle(run: () => void): void {
   else run();
 }
 
-export interface LiveView extends EditorView {
+export interface LiveView extends EditorPlace {
   tabId: string;
 }
 
@@ -187,7 +187,7 @@ export class WorkspaceSaver {
     for (const id of this.changed) {
       const tab = state.tabs.find((candidate) => candidate.id === id);
       if (!tab) continue;
-      const view: EditorView =
+      const view: EditorPlace =
         live?.tabId === id ? live : { selection: state.editorViewStates[id], scrollTop: state.editorScrollTops[id] };
       const tabState = tabStateOf(tab, view);
       if (isTooLargeForDraft(tabState)) {

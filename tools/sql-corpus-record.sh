@@ -3,6 +3,8 @@
 # (read from the server's general log) as the "sent" list of its .json file: the reference
 # the splitters' tests compare with. Run inside the throwaway servers:
 #   tools/test-servers.sh run tools/sql-corpus-record.sh [tests/sqltext/corpus/NAME.sql ...]
+# The general log keeps characters beyond three UTF-8 bytes as escapes: keep emoji out of the
+# corpus texts (the lexer's own tests cover them).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 corpus=$root/tests/sqltext/corpus

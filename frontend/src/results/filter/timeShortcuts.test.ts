@@ -63,6 +63,7 @@ describe('time shortcuts', () => {
     ["note = 'created_at >= CURDATE()'", 'today', `note = 'created_at >= CURDATE()' AND ${today}`],
     ["name = 'a  b' AND created_at >= CURDATE()", 'today', `name = 'a  b' AND ${today}`],
     ['a = 1 -- why', 'today', `a = 1 /* why */ AND ${today}`],
+    [`a = 1 AND NOT (${today})`, '1h', `a = 1 AND ${c} >= DATE_SUB(NOW(), INTERVAL 1 HOUR)`],
     // Parentheses around all that is left are taken as the ones a shortcut wrote.
     [`(a = 1) AND ${today}`, '1h', `a = 1 AND ${c} >= DATE_SUB(NOW(), INTERVAL 1 HOUR)`],
   ])('%j then %s', (filter, id, expected) => expect(applyTimeShortcut(filter, 'created_at', id)).toBe(expected));

@@ -132,6 +132,8 @@ function removeCondition(text: string, pattern: readonly SqlToken[]): string | n
     if (before && before.kind === 'word' && before.end === tokens[lo]!.start && !isConnective(before)) break;
     lo--;
     hi++;
+    // A NOT in front applied to the condition alone: it goes with it.
+    if (tokens[lo]?.kind === 'word' && /^not$/i.test(tokens[lo]!.text)) lo--;
     takeConnective();
   }
   const from = lo + 1 < tokens.length ? tokens[lo + 1]!.start : text.length;

@@ -57,6 +57,8 @@ test('copies a prompt with two mentioned tables and their CREATE statements', as
   await expect(prompt(page)).toHaveValue(`@${orders} sum amount for me@ex per user of @${users} by day`);
   await expect(chips(page)).toHaveText([`@${orders}`, `@${users}`]);
 
+  // A build that names no chat pages offers every assistant at its public one.
+  await expect(page.locator('.ai-target')).toHaveText(['Doubao', 'Kimi', 'Qwen', 'DeepSeek', 'ChatGPT', 'Claude']);
   await page.getByTestId('ai-copy').click();
   await expect(page.getByText('Copied for AI', { exact: true })).toBeVisible();
   const ddl = (table: string, text: string) => `### ${table}\n\`\`\`sql\n${text.trim()}\n\`\`\``;

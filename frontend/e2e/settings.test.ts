@@ -256,14 +256,17 @@ test.describe('settings dialog', () => {
     const version = await page.evaluate(() => window.__pellory.UpdateService.GetAppVersion());
     await openSettings(page, 'about');
     await expect(page.getByTestId('about-version')).toHaveText(`v${version.replace(/^v/i, '')}`);
-    const expected = await page.evaluate(() =>
+    const [expected, message] = await page.evaluate(() =>
       window.__pellory.UpdateService.CheckForUpdates(true).then(
-        (info) => (info.updateAvailable ? 'update-banner' : 'update-up-to-date'),
-        () => 'update-check-error',
+        (info) => [info.updateAvailable ? 'update-banner' : 'update-up-to-date', ''],
+        (error: unknown) => ['update-check-error', error instanceof Error ? error.message : String(error)],
       ),
     );
     await page.getByTestId('about-check').click();
     await expect(page.getByTestId(expected)).toBeVisible();
+    // A build without a manifest address says so in words, never as a URL error.
+    if (expected === 'update-check-error') await expect(page.getByTestId(expected)).toContainText(message);
+    if (message) expect(message).toBe('Updates are not configured for this build');
     await expect(page.getByTestId('about-tab-dot')).toHaveCount(expected === 'update-banner' ? 1 : 0);
 
     // The auto-check box is the backend's setting.

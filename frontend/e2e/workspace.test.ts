@@ -189,7 +189,10 @@ test.describe('workspace', () => {
           info.updateAvailable
             ? `Update Available: v${info.latestVersion.replace(/^v/i, '')}`
             : `You are on the latest version (v${info.currentVersion.replace(/^v/i, '')})`,
-        () => 'Failed to check for updates',
+        (error: unknown) =>
+          error instanceof Error && error.message === 'Updates are not configured for this build'
+            ? 'Updates are not configured for this build'
+            : 'Failed to check for updates',
       ),
     );
     await page.getByTestId('update-button').click();

@@ -72,6 +72,18 @@ TEST(CheckForUpdates, ReportsBadManifestsWithTheirUrl) {
   }
 }
 
+TEST(CheckForUpdates, ABuildWithoutAManifestSaysSo) {
+  UpdateEnv env;
+  for (const char* url : {"", "  "}) {
+    auto service = env.Make("3.4.0", url);
+    for (bool force : {true, false}) {
+      auto info = service.CheckForUpdates(force);
+      ASSERT_FALSE(info) << url;
+      EXPECT_EQ(info.error().message, "Updates are not configured for this build");
+    }
+  }
+}
+
 TEST(CheckForUpdates, RefusesAManifestOverOneMebibyte) {
   ManifestServer ms;
   ms.Set(200, R"({"version":"3.5.0","changelog":")" + std::string(1024 * 1024, 'x') + "\"}");

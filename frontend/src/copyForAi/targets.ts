@@ -1,5 +1,6 @@
 // The assistants a prompt can be taken to. Their chat page addresses are build settings
-// (VITE_PELLORY_AI_*_URL at `vite build`); an assistant without one gets no button.
+// (VITE_PELLORY_AI_*_URL at `vite build`) that default to each service's public chat page; a
+// build that sets one to empty hides that assistant's button.
 
 export type AssistantId = 'doubao' | 'kimi' | 'qwen' | 'deepseek' | 'chatgpt' | 'claude';
 
@@ -8,14 +9,24 @@ export interface Assistant {
   url: string;
 }
 
-// Written out one by one: Vite replaces only literal import.meta.env reads.
-const ADDRESSES: Record<AssistantId, string | undefined> = {
-  doubao: import.meta.env.VITE_PELLORY_AI_DOUBAO_URL,
-  kimi: import.meta.env.VITE_PELLORY_AI_KIMI_URL,
-  qwen: import.meta.env.VITE_PELLORY_AI_QWEN_URL,
-  deepseek: import.meta.env.VITE_PELLORY_AI_DEEPSEEK_URL,
-  chatgpt: import.meta.env.VITE_PELLORY_AI_CHATGPT_URL,
-  claude: import.meta.env.VITE_PELLORY_AI_CLAUDE_URL,
+export const PUBLIC_CHAT_PAGES: Readonly<Record<AssistantId, string>> = {
+  doubao: 'https://www.doubao.com/chat/',
+  kimi: 'https://www.kimi.com/',
+  qwen: 'https://chat.qwen.ai/',
+  deepseek: 'https://chat.deepseek.com/',
+  chatgpt: 'https://chatgpt.com/',
+  claude: 'https://claude.ai/new',
+};
+
+// Written out one by one: Vite replaces only literal import.meta.env reads. An unset variable
+// is undefined (the public page); one set to empty is '' (no button).
+const ADDRESSES: Record<AssistantId, string> = {
+  doubao: import.meta.env.VITE_PELLORY_AI_DOUBAO_URL ?? PUBLIC_CHAT_PAGES.doubao,
+  kimi: import.meta.env.VITE_PELLORY_AI_KIMI_URL ?? PUBLIC_CHAT_PAGES.kimi,
+  qwen: import.meta.env.VITE_PELLORY_AI_QWEN_URL ?? PUBLIC_CHAT_PAGES.qwen,
+  deepseek: import.meta.env.VITE_PELLORY_AI_DEEPSEEK_URL ?? PUBLIC_CHAT_PAGES.deepseek,
+  chatgpt: import.meta.env.VITE_PELLORY_AI_CHATGPT_URL ?? PUBLIC_CHAT_PAGES.chatgpt,
+  claude: import.meta.env.VITE_PELLORY_AI_CLAUDE_URL ?? PUBLIC_CHAT_PAGES.claude,
 };
 
 export const ASSISTANT_ORDER: readonly AssistantId[] = ['doubao', 'kimi', 'qwen', 'deepseek', 'chatgpt', 'claude'];

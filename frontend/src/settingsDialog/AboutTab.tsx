@@ -2,7 +2,7 @@ import { useTranslation } from 'react-i18next';
 import { hostServices } from '../ui/hostServices.ts';
 import { PRODUCT_WEBSITE, websiteHost } from './productInfo.ts';
 import { formatBytes, progressWidth, releaseDate, releaseNotes } from './updateFormat.ts';
-import { useUpdateStore } from './updateStore.ts';
+import { UPDATES_NOT_CONFIGURED, useUpdateStore } from './updateStore.ts';
 
 const stripV = (version: string) => version.replace(/^v/i, '');
 
@@ -105,6 +105,7 @@ export function AboutTab() {
   const check = useUpdateStore((state) => state.checkForUpdates);
   const setAutoCheck = useUpdateStore((state) => state.setAutoCheck);
   const checking = status === 'checking';
+  const notConfigured = error === UPDATES_NOT_CONFIGURED;
 
   return (
     <div className="sd-section" data-testid="settings-about">
@@ -125,10 +126,12 @@ export function AboutTab() {
       )}
       {status === 'error' && (
         <div className="sd-notice sd-notice-error" data-testid="update-check-error">
-          <span>{error || t('settings.about.checkFailed')}</span>
-          <button type="button" className="sd-button sd-button-small" onClick={() => void check(true)}>
-            {t('settings.about.retry')}
-          </button>
+          <span>{notConfigured ? t('chrome.updatesNotConfigured') : error || t('settings.about.checkFailed')}</span>
+          {!notConfigured && (
+            <button type="button" className="sd-button sd-button-small" onClick={() => void check(true)}>
+              {t('settings.about.retry')}
+            </button>
+          )}
         </div>
       )}
       <div className="sd-about-rows">

@@ -6,6 +6,7 @@ import type { SettingsDraft } from './draft.ts';
 import { UI_SCALE_MAX, UI_SCALE_MIN, UI_SCALE_STEP } from './draft.ts';
 import { FieldRow, Segmented } from './fields.tsx';
 import { FontSelect } from './FontSelect.tsx';
+import { PRODUCT_WEBSITE } from './productInfo.ts';
 import { useUpdateStore } from './updateStore.ts';
 
 export interface DraftTabProps {
@@ -95,11 +96,13 @@ export function GeneralTab({ draft, onChange }: DraftTabProps) {
           onChange={(event) => onChange({ reopenProjectsOnStart: event.target.checked })}
         />
       </FieldRow>
-      <FieldRow label={t('settings.general.downloadUpdates')}>
-        <button type="button" className="sd-button" data-testid="settings-open-download-page" onClick={() => void openDownloadPage()}>
-          {t('settings.general.openDownloadPage')}
-        </button>
-      </FieldRow>
+      {PRODUCT_WEBSITE && (
+        <FieldRow label={t('settings.general.downloadUpdates')}>
+          <button type="button" className="sd-button" data-testid="settings-open-download-page" onClick={() => void openDownloadPage()}>
+            {t('settings.general.openDownloadPage')}
+          </button>
+        </FieldRow>
+      )}
     </div>
   );
 }

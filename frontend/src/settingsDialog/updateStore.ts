@@ -9,6 +9,9 @@ import { hostServices } from '../ui/hostServices.ts';
 import { BUILD_VERSION, PRODUCT_WEBSITE } from './productInfo.ts';
 
 export type CheckStatus = 'idle' | 'checking' | 'available' | 'upToDate' | 'error';
+
+/** The backend's answer when the build names no update manifest. */
+export const UPDATES_NOT_CONFIGURED = 'Updates are not configured for this build';
 export type DownloadStatus = 'idle' | 'downloading' | 'completed' | 'error' | 'canceled';
 
 export interface UpdateState {

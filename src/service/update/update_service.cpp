@@ -241,7 +241,7 @@ std::string UpdateService::GetAppVersion() const {
 }
 
 void UpdateService::ServiceStartup() {
-  if (!GetAutoCheck()) return;
+  if (TrimSpace(state_->options.manifestUrl).empty() || !GetAutoCheck()) return;
   std::lock_guard lock(state_->threadMutex);
   state_->startupTask = std::jthread([this](std::stop_token stop) {
     std::mutex m;
@@ -258,6 +258,10 @@ void UpdateService::ServiceStartup() {
 
 Result<UpdateInfo> UpdateService::CheckForUpdates(bool force) {
   State& s = *state_;
+  // A build without a manifest address has nothing to ask; say so instead of a URL error.
+  if (TrimSpace(s.options.manifestUrl).empty()) {
+    return Error{"Updates are not configured for this build"};
+  }
   std::int64_t now = s.NowMs();
   if (!force) {
     std::shared_lock lock(s.cacheMutex);

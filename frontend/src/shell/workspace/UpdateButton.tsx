@@ -1,5 +1,5 @@
 import { useTranslation } from 'react-i18next';
-import { useUpdateStore } from '../../settingsDialog/updateStore.ts';
+import { UPDATES_NOT_CONFIGURED, useUpdateStore } from '../../settingsDialog/updateStore.ts';
 import { useSettingsStore } from '../settings/settingsStore.ts';
 import { showToast } from '../../ui/toast.ts';
 import { Tooltip } from '../../ui/Tooltip.tsx';
@@ -35,7 +35,10 @@ export function UpdateButton() {
     if (checking) return;
     if (available || downloading || downloaded) return openSettingsModal('about');
     const answer = await checkForUpdates(true);
-    if (!answer) return showToast(t('chrome.updateCheckFailed'));
+    if (!answer) {
+      const notConfigured = useUpdateStore.getState().error === UPDATES_NOT_CONFIGURED;
+      return showToast(t(notConfigured ? 'chrome.updatesNotConfigured' : 'chrome.updateCheckFailed'));
+    }
     if (answer.updateAvailable) {
       showToast(`${t('chrome.updateAvailable')}: v${stripV(answer.latestVersion)}`);
       openSettingsModal('about');

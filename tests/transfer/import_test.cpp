@@ -3,6 +3,7 @@
 #include <fstream>
 #include <future>
 
+#include "service/transfer/import_plan.h"
 #include "temp_dir.h"
 #include "transfer_test_env.h"
 
@@ -249,6 +250,47 @@ TEST_F(Import, StatementsLeavingTheWorkspaceNeedConsent) {
   EXPECT_FALSE(own->confirmationNeeded);
   EXPECT_EQ(own->statementsExecuted, 3);
   EXPECT_EQ(Ids("items"), "7,8");
+}
+
+TEST(ImportPlan, ReadsWhatAStatementDoesBeforeItRuns) {
+  struct Case {
+    std::string statement;
+    std::optional<std::string> database;  // the one it switches to, creates, drops or alters
+    bool transactions;                    // it takes charge of transactions
+    bool batchable;
+  } cases[] = {
+      {"USE `shop`", "shop", false, false},
+      {"use Shop_2", "Shop_2", false, false},
+      {"USE `we``ird`", "we`ird", false, false},
+      {"CREATE DATABASE IF NOT EXISTS `shop`", "shop", false, false},
+      {"CREATE DATABASE /*!32312 IF NOT EXISTS*/ `shop` /*!40100 DEFAULT CHARACTER SET utf8mb4 */",
+       "shop", false, false},
+      {"/*!40000 DROP DATABASE IF EXISTS `shop`*/", "shop", false, false},
+      {"create or replace schema s", "s", false, false},
+      {"ALTER DATABASE `shop` CHARACTER SET latin1", "shop", false, false},
+      {"ALTER DATABASE CHARACTER SET latin1", std::nullopt, false, false},
+      {"SELECT * FROM `shop`.t", std::nullopt, false, false},
+      {"CREATE TABLE `database` (id INT)", std::nullopt, false, false},
+      {"START TRANSACTION", std::nullopt, true, false},
+      {"BEGIN", std::nullopt, true, false},
+      {"BEGIN WORK", std::nullopt, true, false},
+      {"BEGIN NOT ATOMIC SELECT 1; END", std::nullopt, false, false},
+      {"commit", std::nullopt, true, false},
+      {"SET autocommit=0", std::nullopt, true, false},
+      {"SET @@session.autocommit = 1, unique_checks = 0", std::nullopt, true, false},
+      {"SET unique_checks = 0", std::nullopt, false, false},
+      {"XA START 'x'", std::nullopt, true, false},
+      {"INSERT INTO t VALUES (1, 'a;b')", std::nullopt, false, true},
+      {"replace into t values (1)", std::nullopt, false, true},
+      {"INSERT /*+ hint */ INTO t VALUES (1)", std::nullopt, false, false},
+      {"UPDATE t SET a = 1", std::nullopt, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(transfer::DatabaseNamed(c.statement), c.database) << c.statement;
+    EXPECT_EQ(transfer::ControlsTransactions(c.statement), c.transactions) << c.statement;
+    EXPECT_EQ(transfer::Batchable(c.statement), c.batchable) << c.statement;
+  }
+  EXPECT_EQ(transfer::DatabaseNamed("USE \"shop\"", true), "shop") << "ANSI_QUOTES names";
 }
 
 TEST(FileHelpers, ReadWriteAndNotImplemented) {

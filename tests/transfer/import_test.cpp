@@ -243,6 +243,17 @@ TEST_F(Import, StatementsLeavingTheWorkspaceNeedConsent) {
             "1,2")
       << "the source stays untouched";
 
+  // A switch only seen once the file turned on ANSI_QUOTES stops the import there, keeping what
+  // ran before it.
+  auto late =
+      Run("CREATE TABLE late (id INT); INSERT INTO late VALUES (1);\n"
+          "SET sql_mode = 'ANSI_QUOTES';\nUSE \"" +
+          other.name() + "\"; INSERT INTO late VALUES (2)");
+  ASSERT_FALSE(late.ok());
+  EXPECT_EQ(late.error().message, "Statement 4 (line 3) leaves the database " + db_.name() +
+                                      " for " + other.name() + ". 3 statements ran before it.");
+  EXPECT_EQ(Ids("late"), "1");
+
   // Switching only to the workspace's own database asks nothing.
   auto own = Run("CREATE DATABASE IF NOT EXISTS `" + db_.name() + "`; USE `" + db_.name() +
                  "`; INSERT INTO items VALUES (8)");

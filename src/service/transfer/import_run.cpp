@@ -333,7 +333,9 @@ Result<DatabaseImportResult> RunImport(std::stop_token stop, mysql::Pool& pool,
     std::string named;
     if (Leaves(*next, ModesOf(connection->server_status()), workspace, &named)) {
       if (!request.into_workspace) {
+        // What ran before it stays, committed, as the error says.
         status = run.Flush();
+        if (status.ok()) status = run.Finish();
         if (status.ok()) {
           status =
               Error{fmt::format("Statement {} (line {}) leaves the database {} for {}. {} ran "

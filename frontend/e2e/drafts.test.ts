@@ -107,6 +107,8 @@ test.describe('drafts and restored tabs', () => {
     await page.evaluate(({ id, db, name }) => window.__pellory.workspace.openTable(id, db, name), { id: secondId, db: testDatabase(), name: table });
     const where = page.getByTestId('where-input');
     await where.click();
+    await page.evaluate(({ id, db, name }) => window.__pellory.workspace.openDdl(id, db, name), { id: secondId, db: testDatabase(), name: table });
+    await workspaceTab(page, table).first().click();
     await where.pressSequentially('id >= 2');
     const lastKey = Date.now();
 
@@ -126,6 +128,10 @@ test.describe('drafts and restored tabs', () => {
     // The restored table tab loads its rows with the condition it had.
     await expect(again.getByTestId('results-status')).toContainText(/Read 2 rows/, { timeout: 15_000 });
     await expect.poll(() => loggedStatements(again, table)).toContainEqual(expect.stringContaining('id >= 2'));
+    // The DDL tab came back too and loads its text when shown.
+    await workspaceTab(again, `${table} · DDL`).click();
+    await expect(again.locator('.cm-content').first()).toContainText('CREATE TABLE', { timeout: 15_000 });
+    await workspaceTab(again, table).first().click();
 
     await projectTab(again, first.name).click();
     await expect(workspaceTab(again, 'Untitled-1.sql')).toHaveAttribute('aria-selected', 'true');

@@ -13,7 +13,7 @@ import { resolveEditorTheme } from '../../shell/theme/editorThemes.ts';
 import { registerLiveEditorText, saveScriptTab } from '../../shell/workspace/scriptHooks.ts';
 import type { WorkspaceTab } from '../../shell/workspace/workspaceTab.ts';
 import { workspaceTabsStores } from '../../shell/workspace/workspaceTabsStore.ts';
-import { noteEditorView } from '../../shell/workspace/drafts/workspaceDrafts.ts';
+import { flushWorkspace, noteEditorView } from '../../shell/workspace/drafts/workspaceDrafts.ts';
 import { showToast } from '../../ui/toast.ts';
 import { executeQueryForTab } from '../run/executeQuery.ts';
 import { statementToRun } from '../statements/index.ts';
@@ -171,6 +171,11 @@ export function SqlEditor({ projectId, tab, dbName }: SqlEditorProps) {
       EditorView.domEventHandlers({
         compositionstart: () => {
           composingRef.current = true;
+          return false;
+        },
+        blur: () => {
+          // Leaving the editor is a moment to write its draft at once.
+          flushWorkspace(projectId);
           return false;
         },
         compositionend: (_event, view) => {

@@ -98,6 +98,11 @@ export async function flushAllWorkspaces(): Promise<void> {
   await Promise.all([...savers.values()].map((saver) => saver.flush()));
 }
 
+/** Writes one workspace's unsaved changes now (its editor lost the focus, say). */
+export function flushWorkspace(projectId: string): void {
+  void savers.get(projectId)?.flush();
+}
+
 /** The editor on screen moved its caret or scrolled. */
 export function noteEditorView(projectId: string): void {
   savers.get(projectId)?.noteLiveView();

@@ -351,3 +351,17 @@ test('cell details: a truncated value loads in full by primary key, with hostile
   expect(logged.rows.map((r) => String(r[0]))).toContain(statement);
   await dialog.screenshot({ path: `${SHOTS}/cell-details-light.png` });
 });
+
+test('a closed table tab forgets its selection: the same table opened again starts with none', async ({ page, backend }) => {
+  const app = await openGridApp(page, backend);
+  await page.evaluate(() => window.__pellory.settings.getState().setGridRenderMode('dom'));
+  const table = await makeNumbers(page, 20);
+  await app.show({ kind: 'table', viewId: 'table-2', tableName: table });
+  await page.locator('td[data-row-index="1"][data-column-name="name"]').click();
+  await page.locator('td[data-row-index="3"][data-column-name="amount"]').click({ modifiers: ['Shift'] });
+  expect((await app.selection('table-2')).range).toMatchObject({ minRow: 1, minCol: 1, maxCol: 2 });
+
+  await page.locator('.workspace-tab.active').getByTestId('workspace-tab-close').click();
+  await app.show({ kind: 'table', viewId: 'table-2', tableName: table });
+  expect((await app.selection('table-2')).range).toBeNull();
+});

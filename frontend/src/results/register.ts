@@ -3,6 +3,7 @@
 import { createElement, lazy, Suspense } from 'react';
 import { onTableTabOpened, onWorkspaceTabClosed } from '../shell/workspace/workspaceActions.ts';
 import { provideTabContent, type TabContentProps } from '../shell/workspace/workspaceSlots.ts';
+import { selectionStores } from './selection/selectionStore.ts';
 
 const TableTabView = lazy(() => import('./tableTab/TableTabView.tsx'));
 
@@ -18,6 +19,9 @@ onTableTabOpened((projectId, tabId) => {
   void tableTabActions().then((actions) => actions.loadTableTab(projectId, tabId));
 });
 
-onWorkspaceTabClosed((_projectId, tabId) => {
+// A table tab's grid selection is keyed by the tab, whose id comes back when the same table opens
+// again: forget it with the tab.
+onWorkspaceTabClosed((projectId, tabId) => {
+  selectionStores.get(projectId).getState().clearByIds([tabId]);
   void tableTabActions().then((actions) => actions.forgetTableTab(tabId));
 });

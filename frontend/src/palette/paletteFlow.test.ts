@@ -120,4 +120,20 @@ describe('searching', () => {
     expect(searchStateOf(PROJECT).results.map((result) => result.name)).toStrictEqual(['orders_archive', 'orders']);
     logged.mockRestore();
   });
+
+  it('searches again when the tables arrive after the query was typed', async () => {
+    vi.useFakeTimers();
+    tablesStores.get(PROJECT).setState({ dbTables: {} });
+    void startSession(PROJECT);
+    calls.find((entry) => entry.method === 'databases')?.resolve([]);
+    await vi.advanceTimersByTimeAsync(0);
+    setQuery(PROJECT, 'user');
+    await vi.advanceTimersByTimeAsync(SEARCH_DELAY_MS);
+    expect(searchStateOf(PROJECT).results).toStrictEqual([]);
+    tablesStores.get(PROJECT).setState({ dbTables: { shop: ['orders', 'users'] } });
+    expect(searchStateOf(PROJECT).results.map((result) => `${result.type}:${result.name}`)).toStrictEqual(['table:users']);
+    endSession(PROJECT);
+    tablesStores.get(PROJECT).setState({ dbTables: { shop: ['users', 'user_roles'] } });
+    expect(searchStateOf(PROJECT).results.map((result) => result.name)).toStrictEqual(['users']);
+  });
 });

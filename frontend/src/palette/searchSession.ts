@@ -83,8 +83,43 @@ export function flushSearch(key: string): void {
   runSearch(key);
 }
 
+const watches = new Map<string, () => void>();
+
+/** A searched query is searched again now (unless a new one is pending anyway). */
+function searchAgain(key: string): void {
+  const state = searchStateOf(key);
+  if (state.open && searchable(searchTokens(state.query)) && !timers.has(key)) runSearch(key);
+}
+
+// While a palette is open, its results follow the lists it searched: tables that arrive after
+// the workspace opened, scripts, connections and cached database lists.
+function watchLists(key: string): () => void {
+  const again = () => searchAgain(key);
+  const stops = [
+    useRootStore.subscribe((now, before) => {
+      if (now.connections !== before.connections) again();
+    }),
+    useConnectionTreeStore.subscribe((now, before) => {
+      if (now.databases !== before.databases) again();
+    }),
+  ];
+  if (key !== NO_PROJECT) {
+    stops.push(
+      tablesStores.get(key).subscribe((now, before) => {
+        if (now.dbTables !== before.dbTables || now.selectedDb !== before.selectedDb) again();
+      }),
+      scriptsStores.get(key).subscribe((now, before) => {
+        if (now.savedScripts !== before.savedScripts || now.scriptFolders !== before.scriptFolders) again();
+      }),
+    );
+  }
+  return () => stops.forEach((stop) => stop());
+}
+
 /** Called when a palette opens: loads what the search reads and fetches the server's databases anew. */
 export async function startSession(key: string): Promise<void> {
+  watches.get(key)?.();
+  watches.set(key, watchLists(key));
   if (key === NO_PROJECT) return;
   void scriptsStores.get(key).getState().ensureLoaded().catch(() => undefined);
   serverDatabases.delete(key);
@@ -98,8 +133,7 @@ export async function startSession(key: string): Promise<void> {
     return;
   }
   // A query typed while the list was on its way is searched again with it.
-  const state = searchStateOf(key);
-  if (state.open && searchable(searchTokens(state.query)) && !timers.has(key)) runSearch(key);
+  searchAgain(key);
 }
 
 export function endSession(key: string): void {
@@ -107,4 +141,6 @@ export function endSession(key: string): void {
   if (pending) clearTimeout(pending);
   timers.delete(key);
   fetches.invalidate(key);
+  watches.get(key)?.();
+  watches.delete(key);
 }

@@ -2,6 +2,8 @@
 
 #include <sys/socket.h>
 
+#include <mariadb/errmsg.h>
+
 namespace pellory::mysql {
 
 void NoteSessionState(MYSQL* connection, bool& changed) {
@@ -84,6 +86,25 @@ void ResultStream::Abandon() {
   result_.reset();
   row_ = nullptr;
   lengths_ = nullptr;
+}
+
+void ResultStream::CapRowBytes(unsigned long bytes) {
+  if (bytes == 0) {
+    if (cap_ != 0) connection_->net.max_packet_size = uncapped_;
+    cap_ = 0;
+    return;
+  }
+  if (cap_ == 0) uncapped_ = connection_->net.max_packet_size;
+  cap_ = bytes;
+  connection_->net.max_packet_size = bytes;
+}
+
+bool ResultStream::RowTooLarge() const {
+  // The library reports a row over the cap as a lost connection (it closes it); what tells the
+  // two apart is its read buffer, which had grown to the cap.
+  unsigned code = mysql_errno(connection_);
+  return cap_ != 0 && (code == CR_SERVER_LOST || code == CR_NET_PACKET_TOO_LARGE) &&
+         connection_->net.max_packet >= cap_;
 }
 
 }  // namespace pellory::mysql

@@ -54,6 +54,12 @@ class ResultStream {
   // discarded. The server's statement should already have been killed.
   void Abandon();
 
+  // Caps what one row may take in memory (the packet the library reads it in), for reads that
+  // show only the start of each value; 0 lifts the cap. A larger row ends the reading with an
+  // error and closes the connection; RowTooLarge() then says so.
+  void CapRowBytes(unsigned long bytes);
+  bool RowTooLarge() const;
+
  private:
   MYSQL* connection_;
   bool* session_changed_;
@@ -62,6 +68,8 @@ class ResultStream {
   std::vector<ColumnInfo> columns_;
   MYSQL_ROW row_ = nullptr;
   unsigned long* lengths_ = nullptr;
+  unsigned long cap_ = 0;       // while a cap is on
+  unsigned long uncapped_ = 0;  // the library's own limit, to restore
 };
 
 }  // namespace pellory::mysql

@@ -36,6 +36,20 @@ RenderedRows Failed(std::string message) {
   return {QueryResult::Failed(std::move(message)), RowsEnd::kFailed};
 }
 
+// A display read holds at most one capped row in memory, however large the values are.
+class DisplayCap {
+ public:
+  DisplayCap(mysql::ResultStream& stream, bool full_cells) : stream_(stream) {
+    if (!full_cells) stream_.CapRowBytes(kDisplayRowBytes);
+  }
+  ~DisplayCap() { stream_.CapRowBytes(0); }
+  DisplayCap(const DisplayCap&) = delete;
+  DisplayCap& operator=(const DisplayCap&) = delete;
+
+ private:
+  mysql::ResultStream& stream_;
+};
+
 }  // namespace
 
 RenderedRows RenderResultSet(std::stop_token stop, mysql::ResultStream& stream, bool full_cells) {
@@ -50,10 +64,13 @@ RenderedRows RenderResultSet(std::stop_token stop, mysql::ResultStream& stream, 
   }
   bool any_truncated = false;
   values::RowTokenHasher token;
+  DisplayCap cap(stream, full_cells);
   for (;;) {
     auto next = stream.Next();
     if (stop.stop_requested()) return {QueryResult{}, RowsEnd::kStopped};
-    if (!next.ok()) return Failed(next.error().message);
+    if (!next.ok()) {
+      return Failed(stream.RowTooLarge() ? std::string(kRowTooLargeMessage) : next.error().message);
+    }
     if (!*next) break;
     if (result.rows.size() == values::kRowLimit) {
       // The 10,001st row: the rest is not wanted.

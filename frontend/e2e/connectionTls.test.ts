@@ -82,6 +82,8 @@ test('a connection that verifies the server identity with a CA file, tested, sav
   await test();
   await expect(message).toHaveAttribute('data-kind', 'success');
   await expect(message).toHaveText(/^Connection successful \(TLS 1\.3\)\. Found \d+ databases\.$/);
+  // MySQL 8's key retrieval stays off unless asked for.
+  await expect(dialog.getByTestId('connection-field-allowPublicKeyRetrieval')).not.toBeChecked();
   await screenshot(page, 'dialog-tls', dialog);
   await dialog.getByTestId('connection-save').click();
   await expect(dialog).toHaveCount(0);
@@ -90,6 +92,7 @@ test('a connection that verifies the server identity with a CA file, tested, sav
   expect(saved).toHaveLength(1);
   expect(saved[0]).toMatchObject({ name: 'Secure', tlsMode: 'verifyIdentity', tlsCaFile: tls.ca });
   expect(saved[0]?.tlsCertFile ?? '').toBe('');
+  expect(saved[0]?.allowPublicKeyRetrieval ?? false).toBe(false);
 
   // Opening a database: the header's lock names what the server reports for the session.
   const row = page.getByTestId('connection-row').filter({ hasText: 'Secure' });

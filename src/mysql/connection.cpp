@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <mariadb/errmsg.h>
 
+#include "mysql/sha2_auth.h"
+
 namespace pellory::mysql {
 namespace {
 
@@ -136,8 +138,10 @@ Result<std::unique_ptr<Connection>> Connection::Open(const ConnectionParams& par
   const char* database = params.database.empty() ? nullptr : params.database.c_str();
   // Without CLIENT_MULTI_STATEMENTS the server refuses several statements in one text.
   const unsigned long flags = params.multi_statements ? CLIENT_MULTI_STATEMENTS : 0;
+  Sha2LoginScope login(h, params.allow_public_key_retrieval);
   if (mysql_real_connect(h, host, params.user.c_str(), params.password.c_str(), database,
                          params.port, socket, flags) == nullptr) {
+    if (!login.error().empty()) return Error{login.error()};
     return LoginError(h, params);
   }
   if (tcp) LimitSilentPeer(h);

@@ -44,6 +44,9 @@ struct ConnectionParams {
   unsigned io_timeout_seconds = 0;
   // The saved connection's name, for refusals that name it.
   std::string name;
+  // MySQL 8's caching_sha2_password / sha256_password without TLS: may the client fetch the
+  // server's RSA key to encrypt the password? Off, anything in the path could send its own key.
+  bool allow_public_key_retrieval = false;
 };
 
 // The mode as the connection dialog names it, for error texts.

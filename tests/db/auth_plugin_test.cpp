@@ -3,10 +3,14 @@
 // log-in before anything answers it.
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
 #include <openssl/sha.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -127,7 +131,9 @@ TEST(AuthPlugins, AllowedMethodsAnswerTheSwitchTheirOwnWay) {
     ASSERT_TRUE(seen.WaitFinished());
     ASSERT_TRUE(seen.after_switch.has_value());
     EXPECT_EQ(seen.after_switch->size(), tc.size);
-    if (!tc.expected.empty()) EXPECT_EQ(*seen.after_switch, tc.expected);
+    if (!tc.expected.empty()) {
+      EXPECT_EQ(*seen.after_switch, tc.expected);
+    }
     EXPECT_EQ(seen.after_switch->find(kPassword), std::string::npos);
   }
 }
@@ -147,6 +153,120 @@ TEST(AuthPlugins, GreetingThatAsksForClearTextGetsNoPassword) {
   ASSERT_TRUE(seen.WaitFinished());
   EXPECT_EQ(seen.first_response.find(kPassword), std::string::npos);
   EXPECT_FALSE(seen.after_switch.has_value());
+}
+
+// An RSA key pair of the fake server: its public half as PEM, and decryption with the private one.
+class ServerKey {
+ public:
+  ServerKey() : key_(EVP_RSA_gen(2048), &EVP_PKEY_free) {}
+
+  std::string PublicPem() const {
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+    PEM_write_bio_PUBKEY(bio.get(), key_.get());
+    char* data = nullptr;
+    long size = BIO_get_mem_data(bio.get(), &data);
+    return std::string(data, static_cast<std::size_t>(size));
+  }
+
+  std::string Decrypt(const std::string& sealed) const {
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
+        EVP_PKEY_CTX_new(key_.get(), nullptr), &EVP_PKEY_CTX_free);
+    std::size_t size = 0;
+    const auto* in = reinterpret_cast<const unsigned char*>(sealed.data());
+    if (EVP_PKEY_decrypt_init(ctx.get()) != 1 ||
+        EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_OAEP_PADDING) != 1 ||
+        EVP_PKEY_decrypt(ctx.get(), nullptr, &size, in, sealed.size()) != 1) {
+      return "";
+    }
+    std::string out(size, '\0');
+    if (EVP_PKEY_decrypt(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &size, in,
+                         sealed.size()) != 1) {
+      return "";
+    }
+    out.resize(size);
+    return out;
+  }
+
+ private:
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key_;
+};
+
+// (password + NUL) XOR the nonce, as both plugins encrypt it.
+std::string Masked(const std::string& password, const std::string& nonce) {
+  std::string plain = password + '\0';
+  for (std::size_t i = 0; i < plain.size(); ++i) plain[i] ^= nonce[i % nonce.size()];
+  return plain;
+}
+
+// A server that wants the whole password: caching_sha2_password past its fast path
+// ("full authentication" after the scramble), or sha256_password from the start. It answers a
+// key request with its public key and records what came.
+struct FullAuth {
+  std::string plugin;
+  std::string key_request;  // the byte each plugin sends to ask for the key
+  std::optional<std::string> request, sealed;
+  std::atomic<bool> finished{false};
+};
+
+FakeMysqlServer::Script AskForThePassword(FullAuth& run, const ServerKey& key) {
+  return [&run, &key](FakeMysqlConnection& c) {
+    SetOnExit done{run.finished};
+    if (!c.SendGreeting() || !c.ReadLogin()) return;
+    if (!c.SendAuthSwitch(run.plugin, kNonce + '\0')) return;
+    // sha256_password asks for the key in its first answer, caching_sha2_password after its
+    // scramble did not do.
+    if (run.plugin == "caching_sha2_password" &&
+        (!c.ReadPacket() || !c.SendPacket(std::string("\x01\x04", 2)))) {
+      return;
+    }
+    run.request = c.ReadPacket();
+    if (!run.request || *run.request != run.key_request) return;
+    if (!c.SendPacket("\x01" + key.PublicPem())) return;
+    run.sealed = c.ReadPacket();
+    if (!run.sealed || !c.SendOk()) return;
+    while (auto query = c.ReadQuery()) {
+      if (!query->empty() && !c.SendOk()) return;
+    }
+  };
+}
+
+TEST(AuthPlugins, WholePasswordWithoutTlsOnlyWithPublicKeyRetrieval) {
+  const ServerKey key;
+  for (const auto& [plugin, request] :
+       {std::pair{"caching_sha2_password", "\x02"}, std::pair{"sha256_password", "\x01"}}) {
+    SCOPED_TRACE(plugin);
+    {
+      FullAuth run{plugin, request};
+      FakeMysqlServer server(AskForThePassword(run, key));
+      auto opened = mysql::Connection::Open(FakeParams(server));
+      ASSERT_FALSE(opened.ok());
+      EXPECT_EQ(opened.error().message,
+                std::string("the server's ") + plugin +
+                    " login needs the password sent with TLS or encrypted with the server's RSA "
+                    "key; this connection has no TLS and does not allow public key retrieval "
+                    "(turn it on in the connection's TLS settings, or use TLS)");
+      for (int i = 0; i < 1000 && !run.finished; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_TRUE(run.finished);
+      EXPECT_FALSE(run.request.has_value()) << "the client asked for the key";
+    }
+    {
+      FullAuth run{plugin, request};
+      FakeMysqlServer server(AskForThePassword(run, key));
+      mysql::ConnectionParams params = FakeParams(server);
+      params.allow_public_key_retrieval = true;
+      auto opened = mysql::Connection::Open(params);
+      ASSERT_TRUE(opened.ok()) << opened.error().message;
+      opened->reset();
+      for (int i = 0; i < 1000 && !run.finished; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_TRUE(run.sealed.has_value());
+      EXPECT_EQ(run.sealed->find(kPassword), std::string::npos);
+      EXPECT_EQ(key.Decrypt(*run.sealed), Masked(kPassword, kNonce));
+    }
+  }
 }
 
 }  // namespace

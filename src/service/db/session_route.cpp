@@ -41,6 +41,7 @@ Result<SessionRoute> OpenSessionRoute(const ConnectionConfig& config, bool with_
   SessionRoute route;
   route.params.tls = {*tls_mode,         config.tlsCaFile, config.tlsCertFile,
                       config.tlsKeyFile, config.host,      ""};
+  route.params.allow_public_key_retrieval = config.allowPublicKeyRetrieval;
   route.params.user = config.user;
   route.params.password = config.password;
   route.params.read_only = config.isReadOnly;

@@ -39,6 +39,9 @@ struct ConnectionConfig {
   std::string tlsCaFile;    // optional
   std::string tlsCertFile;  // optional
   std::string tlsKeyFile;   // optional
+  // MySQL 8 logins without TLS may fetch the server's RSA key (off: nobody in the path can hand
+  // over a key of their own and read the password).
+  bool allowPublicKeyRetrieval = false;  // optional
 
   bool operator==(const ConnectionConfig&) const = default;
 };
@@ -64,7 +67,8 @@ constexpr auto ContractRecord(const ConnectionConfig*) {
       records::OptionalKey("tlsMode", &R::tlsMode),
       records::OptionalKey("tlsCaFile", &R::tlsCaFile),
       records::OptionalKey("tlsCertFile", &R::tlsCertFile),
-      records::OptionalKey("tlsKeyFile", &R::tlsKeyFile));
+      records::OptionalKey("tlsKeyFile", &R::tlsKeyFile),
+      records::OptionalKey("allowPublicKeyRetrieval", &R::allowPublicKeyRetrieval));
 }
 
 struct HistoryEntryRecord {

@@ -33,6 +33,7 @@ ConnectionConfig Full() {
   c.tlsCaFile = "/etc/db/ca.pem";
   c.tlsCertFile = "/etc/db/client.pem";
   c.tlsKeyFile = "/etc/db/client.key";
+  c.allowPublicKeyRetrieval = true;
   return c;
 }
 
@@ -55,7 +56,8 @@ TEST(ConnectionConfigText, KeyOrderAndOmission) {
        R"("recentDatabases":{"alpha":1,"zeta":2},"useSsh":true,"sshHost":"bastion",)"
        R"("sshPort":"22","sshUser":"ops","sshKeyPath":"/home/ops/.ssh/id","sshPassword":"sshpw",)"
        R"("tlsMode":"verifyIdentity","tlsCaFile":"/etc/db/ca.pem",)"
-       R"("tlsCertFile":"/etc/db/client.pem","tlsKeyFile":"/etc/db/client.key"})"},
+       R"("tlsCertFile":"/etc/db/client.pem","tlsKeyFile":"/etc/db/client.key",)"
+       R"("allowPublicKeyRetrieval":true})"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ConnectionConfigText(c.config), c.text) << c.name;

@@ -66,6 +66,7 @@ export interface ConnectionConfig {
   tlsCaFile?: string;
   tlsCertFile?: string;
   tlsKeyFile?: string;
+  allowPublicKeyRetrieval?: boolean;
 }
 
 export interface ConnectionTestResult {

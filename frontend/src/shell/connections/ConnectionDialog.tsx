@@ -115,7 +115,15 @@ function TextField({
   );
 }
 
-function CheckField({ field, label, hint }: { field: 'isReadOnly' | 'useSsh'; label: string; hint: string }) {
+function CheckField({
+  field,
+  label,
+  hint,
+}: {
+  field: 'isReadOnly' | 'useSsh' | 'allowPublicKeyRetrieval';
+  label: string;
+  hint: string;
+}) {
   const checked = useConnectionDialogStore((state) => !!state.draft[field]);
   const updateDraft = useConnectionDialogStore((state) => state.updateDraft);
   return (
@@ -169,6 +177,7 @@ function TlsFields() {
           <TextField field="tlsKeyFile" label={t('connection.tlsKeyFile')} placeholder={t('connection.tlsKeyFilePlaceholder')} wide browse />
         </>
       )}
+      <CheckField field="allowPublicKeyRetrieval" label={t('connection.allowPublicKeyRetrieval')} hint={t('connection.allowPublicKeyRetrievalHint')} />
     </>
   );
 }

@@ -73,6 +73,7 @@ export const EDITABLE_FIELDS = [
   'tlsCaFile',
   'tlsCertFile',
   'tlsKeyFile',
+  'allowPublicKeyRetrieval',
 ] as const satisfies readonly (keyof ConnectionConfig)[];
 
 /** Changing these makes an earlier test result meaningless. */
@@ -91,6 +92,7 @@ export const TEST_RELEVANT_FIELDS: ReadonlySet<keyof ConnectionConfig> = new Set
   'tlsCaFile',
   'tlsCertFile',
   'tlsKeyFile',
+  'allowPublicKeyRetrieval',
 ]);
 
 export type TestProblem = 'connection.testNeedsHost' | 'connection.testNeedsSsh' | 'connection.testNeedsSshAuth';

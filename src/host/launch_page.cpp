@@ -17,6 +17,8 @@ namespace pellory {
 
 namespace fs = std::filesystem;
 
+namespace {
+
 std::string LaunchPageText(const std::string& url) {
   // The address is ours (http://127.0.0.1:PORT/?token=HEX): nothing in it needs escaping.
   return fmt::format(
@@ -25,6 +27,8 @@ std::string LaunchPageText(const std::string& url) {
       "<a href=\"{0}\">Open Pellory</a>\n",
       url);
 }
+
+}  // namespace
 
 Result<std::shared_ptr<LaunchPage>> LaunchPage::Write(const std::string& url,
                                                       const char* runtimeDir,

@@ -34,7 +34,4 @@ class LaunchPage {
   bool removed_ = false;
 };
 
-// The forwarding page's text.
-std::string LaunchPageText(const std::string& url);
-
 }  // namespace pellory

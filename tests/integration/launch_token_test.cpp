@@ -35,7 +35,7 @@ using namespace std::chrono_literals;
 
 constexpr uid_t kNobody = 65534;
 
-// Starts `argv` with standard input and output on pipes of ours.
+// Starts `argv` with standard input and output (and error) on pipes of ours.
 struct Child {
   pid_t pid = 0;
   int in = -1;   // its standard input
@@ -49,6 +49,7 @@ struct Child {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in_pipe[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDERR_FILENO);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -124,6 +125,30 @@ void EndBrowser(const fs::path& pidFile) {
   WaitFor([&] { return ::kill(pid, 0) != 0; });
 }
 
+// The watcher, as user nobody, once it has read all processes and has been seen to notice what
+// a process of ours shows in its arguments, with that process's ancestors; pid 0 when not.
+Child StartWatcher(std::string& seen) {
+  Child watcher = Child::Spawn({"setpriv", "--reuid=" + std::to_string(kNobody),
+                                "--regid=" + std::to_string(kNobody), "--clear-groups",
+                                PELLORY_PROC_WATCH_BIN});
+  if (watcher.pid <= 0 || !watcher.WaitForLine("watching\n", seen)) {
+    seen = watcher.Stop(seen);
+    return watcher;
+  }
+  const std::string shown(64, 'c');
+  Child shows = Child::Spawn({"sh", "-c", "read line", shown});
+  bool noticed = watcher.WaitForLine(shown, seen);
+  shows.Stop("");
+  // …and it names the process's ancestors, this test among them.
+  if (noticed) {
+    std::string line = seen.substr(seen.find(shown));
+    line = line.substr(0, line.find('\n')) + " ";
+    noticed = line.find(" " + std::to_string(::getpid()) + " ") != std::string::npos;
+  }
+  if (!noticed) seen = watcher.Stop(seen);
+  return watcher;
+}
+
 TEST(LaunchToken, AnotherUserReadingProcessesNeverSeesIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "a second user needs root";
   struct Case {
@@ -137,17 +162,9 @@ TEST(LaunchToken, AnotherUserReadingProcessesNeverSeesIt) {
     fs::path opener = tools.Write("xdg-open", kFakeOpener);
     ::chmod(opener.c_str(), 0755);
 
-    Child watcher = Child::Spawn({"setpriv", "--reuid=" + std::to_string(kNobody),
-                                  "--regid=" + std::to_string(kNobody), "--clear-groups",
-                                  PELLORY_PROC_WATCH_BIN});
-    ASSERT_GT(watcher.pid, 0);
     std::string seen;
-    ASSERT_TRUE(watcher.WaitForLine("watching\n", seen)) << seen;
-    // It does see what a process of ours shows in its arguments.
-    const std::string shown(64, 'c');
-    Child shows = Child::Spawn({"sh", "-c", "read line", shown});
-    ASSERT_TRUE(watcher.WaitForLine(shown, seen)) << seen;
-    shows.Stop("");
+    Child watcher = StartWatcher(seen);
+    ASSERT_GT(watcher.pid, 0) << seen;
 
     testing::BackendProcess::Options options;
     options.openBrowser = true;
@@ -185,6 +202,52 @@ TEST(LaunchToken, AnotherUserReadingProcessesNeverSeesIt) {
     EndBrowser(log.path() / "pid");
     std::string lines = watcher.Stop(seen);
     EXPECT_EQ(lines.find(token), std::string::npos) << lines;
+  }
+}
+
+// The process whose parent is `parent` and whose name is `name`; 0 when there is none.
+pid_t ChildNamed(pid_t parent, const std::string& name) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::string stat = testing::Slurp(entry.path() / "stat");
+    std::size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string state;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent && stat.substr(open + 1, close - open - 1) == name) {
+      return static_cast<pid_t>(std::stol(entry.path().filename().string()));
+    }
+  }
+  return 0;
+}
+
+// The native window loads the address in its own web view: nothing it starts (WebKit's helper
+// processes) carries a token in its arguments.
+TEST(LaunchToken, TheNativeWindowHandsItToNoOtherProcess) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+  testing::TempDir data;
+  std::string seen;
+  Child watcher = StartWatcher(seen);
+  ASSERT_GT(watcher.pid, 0) << seen;
+
+  Child display = Child::Spawn({"xvfb-run", "-a", "env", "PELLORY_DATA_DIR=" + data.path().string(),
+                                "PELLORY_TRACE_START=1", "NO_AT_BRIDGE=1", PELLORY_TEST_HOST_BIN});
+  ASSERT_GT(display.pid, 0);
+  std::string output;
+  // The page traded its token and opened the bridge: the web view and its helpers are running.
+  EXPECT_TRUE(display.WaitForLine("startup: bridge opened", output)) << output;
+  pid_t app = 0;
+  EXPECT_TRUE(WaitFor([&] { return (app = ChildNamed(display.pid, "pellory-test-ho")) > 0; }));
+  if (app > 0) ::kill(app, SIGTERM);
+  output = display.Stop(output);
+
+  // Anything found below the virtual display's script came from the app or what it started.
+  const std::string lines = watcher.Stop(seen);
+  std::istringstream found(lines);
+  const std::string below = " " + std::to_string(display.pid) + " ";
+  for (std::string line; std::getline(found, line);) {
+    EXPECT_EQ((line + " ").find(below), std::string::npos) << line;
   }
 }
 

@@ -1,7 +1,7 @@
 // Run as another user while an app starts: reads every process's arguments and environment
 // (what /proc lets this user read) over and over, and prints each run of 64 hex digits it finds
-// as "PID cmdline|environ HEX" once. Prints "watching" after its first full pass; runs until
-// killed.
+// once, as "HEX in cmdline|environ of PID, below P1 P2 … 1" (its ancestors). Prints "watching"
+// after its first full pass; runs until killed.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,6 +23,25 @@ std::string ReadAll(const std::string& path) {
   return text;
 }
 
+// The process's parent, from /proc/PID/stat (readable by everyone); empty when gone.
+std::string ParentOf(const std::string& pid) {
+  const std::string stat = ReadAll("/proc/" + pid + "/stat");
+  const std::size_t end = stat.rfind(')');
+  if (end == std::string::npos || end + 4 > stat.size()) return {};
+  const std::size_t from = end + 4;  // ") S " then the parent's id
+  return stat.substr(from, stat.find(' ', from) - from);
+}
+
+std::string Ancestors(std::string pid) {
+  std::string chain;
+  for (int depth = 0; depth < 64; ++depth) {
+    pid = ParentOf(pid);
+    if (pid.empty() || pid == "0") break;
+    chain += " " + pid;
+  }
+  return chain;
+}
+
 void Report(const std::string& pid, const char* kind, const std::string& text,
             std::set<std::string>& seen) {
   std::size_t run = 0;
@@ -33,8 +52,10 @@ void Report(const std::string& pid, const char* kind, const std::string& text,
       continue;
     }
     if (run >= 64) {
-      std::string line = pid + " " + kind + " " + text.substr(i - run, run);
-      if (seen.insert(line).second) std::printf("%s\n", line.c_str());
+      std::string found = text.substr(i - run, run) + " in " + kind + " of " + pid;
+      if (seen.insert(found).second) {
+        std::printf("%s, below%s\n", found.c_str(), Ancestors(pid).c_str());
+      }
     }
     run = 0;
   }

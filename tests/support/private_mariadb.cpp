@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -79,8 +80,12 @@ std::string FileText(const std::string& path) {
 
 PrivateMariadb::PrivateMariadb(std::vector<std::string> options) : options_(std::move(options)) {
   const std::string dir = dir_.path().string();
+  // Temporary tables in a folder of its own: two servers set up at once in the shared /tmp can
+  // take the same temporary name and abort.
+  std::filesystem::create_directory(dir + "/tmp");
   if (!Run({"mariadb-install-db", "--no-defaults", "--datadir=" + dir + "/data",
-            "--user=" + UserName(), "--auth-root-authentication-method=normal", "--skip-test-db"},
+            "--user=" + UserName(), "--auth-root-authentication-method=normal", "--skip-test-db",
+            "--tmpdir=" + dir + "/tmp"},
            dir + "/install.log")) {
     ADD_FAILURE() << "mariadb-install-db failed: " << FileText(dir + "/install.log");
     return;
@@ -117,6 +122,7 @@ bool PrivateMariadb::Launch() {
                                    "--no-defaults",
                                    "--user=" + UserName(),
                                    "--datadir=" + dir + "/data",
+                                   "--tmpdir=" + dir + "/tmp",
                                    "--bind-address=127.0.0.1",
                                    "--port=" + std::to_string(port_),
                                    "--socket=" + dir + "/s.sock",

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -135,7 +136,10 @@ Child StartWatcher(std::string& seen) {
     seen = watcher.Stop(seen);
     return watcher;
   }
-  const std::string shown(64, 'c');
+  // Its own text: another run of this test may show one at the same time.
+  std::string shown;
+  std::random_device random;
+  while (shown.size() < 64) shown += "0123456789abcdef"[random() % 16];
   Child shows = Child::Spawn({"sh", "-c", "read line", shown});
   bool noticed = watcher.WaitForLine(shown, seen);
   shows.Stop("");

@@ -102,7 +102,8 @@ test('large server', async ({ page, backend }) => {
   await typeKeys(page, 'db_29');
   await page.locator('[data-database-row="db_2999"]').waitFor();
   figures.push(`type "db_29" in the connection tree: ${await longestTask(page)}`);
-  await treeSearch.fill('');
+  // Among 3,000 rows the database sorts last, out of view: the filter brings it up.
+  await treeSearch.fill(DATABASE);
   await page.locator(`[data-database-row="${DATABASE}"]`).waitFor();
 
   const open = await clickUntil(page, `[data-database-row="${DATABASE}"]`, '[data-testid="sidebar-table"]');

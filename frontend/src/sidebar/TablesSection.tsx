@@ -1,12 +1,13 @@
-import type { MouseEvent } from 'react';
+import { useMemo, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { TableIcon } from '../shell/workspace/icons.tsx';
 import { tablesStores } from '../shell/workspace/projectStores.ts';
 import { openDdl, openTable } from '../shell/workspace/workspaceActions.ts';
 import { openContextMenu } from '../ui/ContextMenu.tsx';
 import { HighlightedName } from '../ui/search/HighlightedName.tsx';
-import { rankMatches } from '../ui/search/match.ts';
+import { useRankedNames } from '../ui/search/useRankedNames.ts';
 import { Tooltip } from '../ui/Tooltip.tsx';
+import { WindowedList } from '../ui/WindowedList.tsx';
 import { RefreshIcon } from './icons.tsx';
 import { onActivateKey } from './OpenTabsSection.tsx';
 import { IconButton, Section } from './Section.tsx';
@@ -17,6 +18,8 @@ import { exportSidebarTable } from '../transfer/entry.ts';
 
 const EMPTY: string[] = [];
 export const TABLE_MENU_OWNER = 'sidebar-table';
+/** The height of `.sb-row`. */
+const ROW_HEIGHT = 26;
 
 export function TablesSection({ projectId, tokens }: { projectId: string; tokens: readonly string[] }) {
   const { t } = useTranslation();
@@ -27,7 +30,8 @@ export function TablesSection({ projectId, tokens }: { projectId: string; tokens
   const justReloaded = sidebarStates.use(projectId, (state) => state.tablesJustReloaded);
   const highlight = sidebarStates.use(projectId, (state) => state.highlights.find((h) => h.section === 'tables')?.id);
   const view = sidebarStates.get(projectId).getState();
-  const listed = rankMatches(tables, tokens, (name) => name);
+  const listed = useRankedNames(tables, tokens);
+  const reveal = useMemo(() => (highlight === undefined ? null : { index: listed.indexOf(highlight) }), [listed, highlight]);
 
   const openMenu = (event: MouseEvent, table: string) => {
     event.preventDefault();
@@ -67,13 +71,24 @@ export function TablesSection({ projectId, tokens }: { projectId: string; tokens
       );
   else
     body = (
-      <div role="listbox" aria-label={t('sidebar.tables')} className={`sb-table-list${justReloaded ? ' just-reloaded' : ''}`} data-testid="sidebar-table-list">
-        {listed.map((table) => (
+      <WindowedList
+        role="listbox"
+        aria-label={t('sidebar.tables')}
+        className={`sb-table-list${justReloaded ? ' just-reloaded' : ''}`}
+        testId="sidebar-table-list"
+        count={listed.length}
+        rowHeight={ROW_HEIGHT}
+        reveal={reveal}
+        renderRow={(index) => {
+          const table = listed[index]!;
+          return (
           <div
             key={table}
             role="option"
             tabIndex={0}
             aria-selected={selected === table}
+            aria-setsize={listed.length}
+            aria-posinset={index + 1}
             className={`sb-row${selected === table ? ' selected' : ''}${highlight === table ? ' locate-highlight' : ''}`}
             data-locate={`tables:${table}`}
             data-testid="sidebar-table"
@@ -92,8 +107,9 @@ export function TablesSection({ projectId, tokens }: { projectId: string; tokens
               </span>
             </Tooltip>
           </div>
-        ))}
-      </div>
+          );
+        }}
+      />
     );
 
   return (

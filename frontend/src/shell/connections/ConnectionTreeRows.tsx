@@ -1,13 +1,18 @@
 // One connection of the tree with its database rows.
 
-import type { CSSProperties, KeyboardEvent, MouseEvent, ReactNode } from 'react';
+import { useEffect, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ConnectionConfig } from '../../bridge/records.ts';
 import { Tooltip } from '../../ui/Tooltip.tsx';
+import { WindowedList } from '../../ui/WindowedList.tsx';
 import { HighlightedText } from './HighlightedText.tsx';
 import { ChevronIcon, DatabaseIcon, LockIcon, PencilIcon, RefreshIcon, Spinner } from './icons.tsx';
 import { connectionAddress, connectionTitle } from './connectionRecord.ts';
+import { onRevealRequest } from './locateRow.ts';
 import type { TreeConnectionNode } from './treeFilter.ts';
+
+/** The height of `.conn-db-row`. */
+const DATABASE_ROW_HEIGHT = 26;
 
 export interface ConnectionNodeProps {
   node: TreeConnectionNode;
@@ -178,10 +183,45 @@ function NoticeRow({ children, testId, busy }: { children: ReactNode; testId: st
   );
 }
 
+/** The databases of an unfolded connection; only the rows in view exist in the page. */
+function DatabaseRows(props: ConnectionNodeProps & { names: string[] }) {
+  const { node, tokens, names } = props;
+  const { connection } = node;
+  const [reveal, setReveal] = useState<{ index: number } | null>(null);
+  useEffect(
+    () =>
+      onRevealRequest((connId, database) => {
+        if (connId === connection.id && names.includes(database)) setReveal({ index: names.indexOf(database) });
+      }),
+    [connection.id, names],
+  );
+  return (
+    <WindowedList
+      count={names.length}
+      rowHeight={DATABASE_ROW_HEIGHT}
+      reveal={reveal}
+      renderRow={(index) => {
+        const database = names[index]!;
+        return (
+          <DatabaseRow
+            key={database}
+            connection={connection}
+            database={database}
+            tokens={tokens}
+            active={props.activeDatabase === database}
+            connecting={props.isConnecting(database)}
+            onOpen={() => props.onOpenDatabase(database)}
+          />
+        );
+      }}
+    />
+  );
+}
+
 /** A connection row and, while unfolded, its children. */
 export function ConnectionNode(props: ConnectionNodeProps) {
   const { t } = useTranslation();
-  const { node, tokens } = props;
+  const { node } = props;
   const { connection, children } = node;
   // The connection colour tints the row and its databases; without one the accent shows.
   const style = (connection.color ? { '--connection-color': connection.color } : {}) as CSSProperties;
@@ -197,18 +237,7 @@ export function ConnectionNode(props: ConnectionNodeProps) {
       <ConnectionRow {...props} />
       {children && (
         <div className="conn-children" role="group">
-          {children.kind === 'databases' &&
-            children.names.map((database) => (
-              <DatabaseRow
-                key={database}
-                connection={connection}
-                database={database}
-                tokens={tokens}
-                active={props.activeDatabase === database}
-                connecting={props.isConnecting(database)}
-                onOpen={() => props.onOpenDatabase(database)}
-              />
-            ))}
+          {children.kind === 'databases' && <DatabaseRows {...props} names={children.names} />}
           {children.kind === 'loading' && (
             <NoticeRow testId="databases-loading" busy>
               <Spinner size={12} />

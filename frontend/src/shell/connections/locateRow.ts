@@ -34,9 +34,19 @@ function flash(row: HTMLElement): void {
   );
 }
 
+type RevealListener = (connId: string, database: string) => void;
+const revealListeners = new Set<RevealListener>();
+
+/** Database lists that draw only their visible rows bring the located one into the page. */
+export function onRevealRequest(listener: RevealListener): () => void {
+  revealListeners.add(listener);
+  return () => revealListeners.delete(listener);
+}
+
 /** Gives the tree a moment to render the unfolded rows, then finds and shows the row. */
 export function scheduleLocate(connId: string, database: string): void {
   setTimeout(() => {
+    if (database) for (const listener of revealListeners) listener(connId, database);
     const row = findRow(connId, database);
     if (row) return flash(row);
     setTimeout(() => {

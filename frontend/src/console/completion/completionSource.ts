@@ -39,6 +39,18 @@ export interface CompletionAnswer {
   options: CompletionOption[];
 }
 
+// One entry list per table list and database, kept while the list lives: a request does not
+// make an object per table again.
+const entryLists = new WeakMap<readonly string[], Map<string, TableEntry[]>>();
+
+function tableEntries(names: readonly string[], schema: string): TableEntry[] {
+  let bySchema = entryLists.get(names);
+  if (!bySchema) entryLists.set(names, (bySchema = new Map()));
+  let entries = bySchema.get(schema);
+  if (!entries) bySchema.set(schema, (entries = names.map((name) => ({ name, schema }))));
+  return entries;
+}
+
 function eachNestedSource(source: SourceRecord, visit: (source: SourceRecord) => void, depth = 0): void {
   visit(source);
   if (depth >= 32) return;
@@ -110,8 +122,8 @@ export function createCompletionSource(inputs: CompletionSourceInputs) {
       const db = x.suggestTables && x.qualifierParts.length > 0 ? x.qualifierParts[x.qualifierParts.length - 1]! : database;
       const known = inputs.getDbTables()?.[db];
       const fill = (names: string[]) => {
-        tables = names.map((name) => ({ name, schema: db }));
-        if (!x.qualifier) tables.push(...analysis.cteNames.map((name) => ({ name })));
+        tables = tableEntries(names, db);
+        if (!x.qualifier && analysis.cteNames.length > 0) tables = [...tables, ...analysis.cteNames.map((name) => ({ name }))];
       };
       if (known) fill(known);
       else if (x.suggestTables) fetches.push(cache.getTables(db).then(fill));

@@ -8,7 +8,7 @@ import { FUNCTION_SIGNATURES, WINDOW_FUNCTIONS } from './functions.ts';
 import { joinConditions, type JoinTable } from './joinConditions.ts';
 import { generatedAlias } from './naming.ts';
 import { finishOptions, type CompletionOption } from './option.ts';
-import { matches, matchScore } from './score.ts';
+import { matches, matchScore, prepareName, preparedScore, type PreparedName } from './score.ts';
 import { functionDescription, type CompletionTexts } from './texts.ts';
 
 export interface TableEntry {
@@ -30,6 +30,22 @@ export interface OptionInputs {
 }
 
 export const MAX_TABLES = 200;
+
+/** Each table list read once: names lower-cased and by lower-cased name, reused while the list lives. */
+interface TableIndex {
+  names: PreparedName[];
+  byName: Map<string, TableEntry>;
+}
+const tableIndexes = new WeakMap<readonly TableEntry[], TableIndex>();
+
+function tableIndex(tables: readonly TableEntry[]): TableIndex {
+  let index = tableIndexes.get(tables);
+  if (!index) {
+    index = { names: tables.map((table) => prepareName(table.name)), byName: new Map(tables.map((table) => [table.name.toLowerCase(), table])) };
+    tableIndexes.set(tables, index);
+  }
+  return index;
+}
 export const MAX_SCHEMAS = 50;
 
 export function tableKey(schema: string | undefined, name: string): string {
@@ -220,7 +236,8 @@ export function buildOptions(inputs: OptionInputs): CompletionOption[] {
 
   // 11. Tables, related tables first, and schemas.
   if (!x.exclusiveColumnSuggestions && x.suggestTables) {
-    const listed = new Map(inputs.tables.map((table) => [table.name.toLowerCase(), table]));
+    const index = tableIndex(inputs.tables);
+    const listed = index.byName;
     const related = new Set<string>();
     for (const source of sources) {
       for (const [owner, keys] of inputs.foreignKeys) {
@@ -256,16 +273,17 @@ export function buildOptions(inputs: OptionInputs): CompletionOption[] {
       }
     }
     const tableOptions: CompletionOption[] = [];
-    for (const table of inputs.tables) {
-      if (!matches(table.name, word)) continue;
+    inputs.tables.forEach((table, at) => {
+      const score = preparedScore(index.names[at]!, word);
+      if (score < 0) return;
       tableOptions.push({
         label: table.name,
         type: 'table',
         ...(table.schema && table.schema !== currentDb ? { detail: `${table.schema}.${table.name}` } : {}),
         apply: quoteIdentifier(table.name),
-        boost: matchScore(table.name, word) + 1000,
+        boost: score + 1000,
       });
-    }
+    });
     options.push(...finishOptions(tableOptions).slice(0, MAX_TABLES));
     if (inputs.schemas) {
       let count = 0;

@@ -20,16 +20,33 @@ function isWordStart(text: string, index: number): boolean {
   return UPPER.test(text[index]!) && LOWER_OR_DIGIT.test(previous);
 }
 
+/** A candidate read once, for lists scored again at every request (e.g. 20,000 tables). */
+export interface PreparedName {
+  readonly text: string;
+  readonly lower: string;
+  /** First letters of its words, worked out when first needed. */
+  initials?: string;
+}
+
+export function prepareName(text: string): PreparedName {
+  return { text, lower: text.toLowerCase() };
+}
+
 export function matchScore(candidate: string, typed: string): number {
+  return preparedScore(prepareName(candidate), typed);
+}
+
+export function preparedScore(name: PreparedName, typed: string): number {
   if (typed === '') return 1;
-  const c = candidate.toLowerCase();
+  const candidate = name.text;
+  const c = name.lower;
   const q = typed.toLowerCase();
   const length = candidate.length;
   if (c === q) return 3000 - length;
   if (c.startsWith(q)) return 2000 - length;
-  const initials = splitWords(candidate)
+  const initials = (name.initials ??= splitWords(candidate)
     .map((word) => word[0])
-    .join('');
+    .join(''));
   if (initials.startsWith(q)) return 2400 + (initials === q ? 400 : 0) - length;
   const at = c.indexOf(q);
   if (at !== -1) return 900 + (isWordStart(candidate, at) ? 400 : Math.max(0, 180 - 12 * at)) - length;

@@ -1,5 +1,5 @@
 // Completion in Chromium against the real backend and MariaDB:
-// - warm-up: from the first console editor to the worker's first answer (fetching and starting
+// - warm-up: from the first keystroke in a console to the worker's warm-up answers (fetching and starting
 //   the worker chunk, the parser's first run);
 // - Ctrl+Space at "r." inside a 3-join statement: request to result, p50/p95 (goal p95 ≤ 50 ms).
 // Run as the other browser benches (see playwright.config.ts beside this file).
@@ -77,11 +77,11 @@ test('completion timings', async ({ page, backend }) => {
   await page.keyboard.press('Control+t');
   await page.locator('.cm-content').waitFor();
 
-  await page.waitForFunction(() => performance.getEntriesByName('pellory:completion-warm-up').length > 0, undefined, { timeout: 60_000 });
-  const [warmUp] = await measures(page, 'pellory:completion-warm-up');
-
+  // The parser starts and warms with the first keystroke.
   await page.locator('.cm-content').click();
   await page.keyboard.insertText(STATEMENT);
+  await page.waitForFunction(() => performance.getEntriesByName('pellory:completion-warm-up').length > 0, undefined, { timeout: 60_000 });
+  const [warmUp] = await measures(page, 'pellory:completion-warm-up');
   await page.keyboard.press('Control+Home');
   for (let line = 0; line < 7; line += 1) await page.keyboard.press('ArrowDown');
   await page.keyboard.press('End');

@@ -17,11 +17,13 @@ import { createCompletionSource } from '../completionSource.ts';
 import { metadataCaches } from '../metadata/bridgeFetchers.ts';
 import { completionSnippets, useSnippetStore } from '../snippets/snippetStore.ts';
 import { catalogueTexts } from '../sources/texts.ts';
-import { requestCompletionAnalysis } from '../worker/requestAnalysis.ts';
+import { parserRunning, requestCompletionAnalysis } from '../worker/requestAnalysis.ts';
 import { completionTheme } from './completionTheme.ts';
 import { toEditorResult } from './toEditorResult.ts';
 
 let started = false;
+let warming = false;
+let warmedOnce = false;
 /** Performance entries the browser bench reads. */
 export const WARM_UP_MEASURE = 'pellory:completion-warm-up';
 export const REQUEST_MEASURE = 'pellory:completion';
@@ -43,16 +45,29 @@ function completeWordTypedWhileLoading(): void {
   if (empty && head > 0 && /\w/.test(view.state.sliceDoc(head - 1, head))) startCompletion(view);
 }
 
+// The parser's first run is by far its slowest. The worker holds tens of MB, so it starts with
+// the first keystroke in a console (not when one opens) and is warmed then, while the user is
+// still typing the first word; after it stopped for quiet, the next keystroke warms it again.
+function warmParser(): void {
+  if (warming || parserRunning()) return;
+  warming = true;
+  const start = performance.now();
+  void (async () => {
+    for (const [sql, caret] of WARM_UP) await requestCompletionAnalysis(WARM_UP, sql, caret);
+    if (!warmedOnce) performance.measure(WARM_UP_MEASURE, { start });
+    warmedOnce = true;
+    warming = false;
+  })();
+}
+
+const warmOnKeystroke = EditorView.updateListener.of((update) => {
+  if (update.docChanged) warmParser();
+});
+
 export function completionExtension(context: EditorExtensionContext): Extension {
   if (!started) {
     started = true;
     void useSnippetStore.getState().load().then(completeWordTypedWhileLoading);
-    // The parser's first run is by far its slowest; do it before the user's first keystroke.
-    const start = performance.now();
-    void (async () => {
-      for (const [sql, caret] of WARM_UP) await requestCompletionAnalysis(WARM_UP, sql, caret);
-      performance.measure(WARM_UP_MEASURE, { start });
-    })();
   }
   const tables = () => tablesStores.get(context.projectId).getState();
   const source = createCompletionSource({
@@ -85,6 +100,7 @@ export function completionExtension(context: EditorExtensionContext): Extension 
   });
   return [
     completionTheme,
+    warmOnKeystroke,
     forgetOnReload,
     autocompletion({ override: [editorSource], activateOnTyping: true, defaultKeymap: false, maxRenderedOptions: 200 }),
     keymap.of([

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { SyntaxDiagnostic } from '../../commands/syntaxCheck.ts';
 import type { CompletionAnalysis } from '../analysis/types.ts';
-import { ANALYSIS_TIMEOUT_MS, createParserQueue, SYNTAX_TIMEOUT_MS, type WorkerLike } from './analysisQueue.ts';
+import { ANALYSIS_TIMEOUT_MS, createParserQueue, IDLE_STOP_MS, SYNTAX_TIMEOUT_MS, type WorkerLike } from './analysisQueue.ts';
 import type { ParserRequest, ParserResponse } from './parserMessages.ts';
 
 class FakeWorker implements WorkerLike {
@@ -35,7 +35,7 @@ function setup() {
     workers.push(worker);
     return worker;
   });
-  return { workers, request: queue.analyse, checkSyntax: queue.checkSyntax };
+  return { workers, request: queue.analyse, checkSyntax: queue.checkSyntax, running: queue.running };
 }
 
 const marker = (analysis: CompletionAnalysis | null) => analysis?.cteNames[0] ?? null;
@@ -43,6 +43,31 @@ const marker = (analysis: CompletionAnalysis | null) => analysis?.cteNames[0] ??
 describe('analysis queue', () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
+
+  it('stops the worker after a quiet minute and starts a new one for the next request', async () => {
+    const { workers, request, checkSyntax, running } = setup();
+    const editor = {};
+    expect(running()).toBe(false);
+    const first = request(editor, 'SELECT 1', 8);
+    workers[0]!.answer(workers[0]!.sent[0]!.id, 'one');
+    expect(marker(await first)).toBe('one');
+    // A request within the minute keeps the same worker and starts the minute again.
+    vi.advanceTimersByTime(IDLE_STOP_MS - 1);
+    const check = checkSyntax(editor, 'SELEC');
+    expect(workers).toHaveLength(1);
+    workers[0]!.answerSyntax(workers[0]!.sent[1]!.id, 'bad');
+    expect((await check).map((found) => found.message)).toEqual(['bad']);
+    vi.advanceTimersByTime(IDLE_STOP_MS - 1);
+    expect(workers[0]!.terminated).toBe(false);
+    expect(running()).toBe(true);
+    vi.advanceTimersByTime(1);
+    expect(workers[0]!.terminated).toBe(true);
+    expect(running()).toBe(false);
+    const again = request(editor, 'SELECT 2', 8);
+    expect(workers).toHaveLength(2);
+    workers[1]!.answer(workers[1]!.sent[0]!.id, 'two');
+    expect(marker(await again)).toBe('two');
+  });
 
   it('creates the worker on the first request and sends one request at a time', async () => {
     const { workers, request } = setup();
@@ -112,8 +137,9 @@ describe('analysis queue', () => {
   });
 
   it('shares the worker with syntax checks: completion goes first, and the two kinds never replace each other', async () => {
-    const { workers, request, checkSyntax } = setup();
+    const { workers, request, checkSyntax, running } = setup();
     const editor = {};
+    expect(running()).toBe(false);
     const other = {};
     const firstCheck = checkSyntax(editor, 'one');
     const otherCheck = checkSyntax(other, 'two');

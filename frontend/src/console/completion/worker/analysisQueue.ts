@@ -2,7 +2,8 @@
 // one pending request of each kind, and a newer one replaces it. Completion goes before waiting
 // syntax checks, so a keystroke's list waits for at most one check. A stuck worker is killed
 // (completion after 5 s, a syntax check of a long script after 20 s) and the next request
-// starts a new one.
+// starts a new one. After a quiet minute the worker stops, giving back the grammar and the
+// parser's caches (tens of MB); the next request starts it again.
 
 import type { SyntaxDiagnostic } from '../../commands/syntaxCheck.ts';
 import type { CompletionAnalysis } from '../analysis/types.ts';
@@ -10,6 +11,7 @@ import type { ParserQuestion, ParserRequest, ParserResponse } from './parserMess
 
 export const ANALYSIS_TIMEOUT_MS = 5000;
 export const SYNTAX_TIMEOUT_MS = 20_000;
+export const IDLE_STOP_MS = 60_000;
 
 export interface WorkerLike {
   onmessage: ((event: MessageEvent<ParserResponse>) => void) | null;
@@ -31,6 +33,8 @@ export type AnalysisRequester = (owner: object, sql: string, cursor: number) => 
 export interface ParserQueue {
   analyse: AnalysisRequester;
   checkSyntax(owner: object, text: string): Promise<SyntaxDiagnostic[]>;
+  /** Whether a worker is up (started and not stopped since). */
+  running(): boolean;
 }
 
 export function createParserQueue(createWorker: () => WorkerLike): ParserQueue {
@@ -38,6 +42,18 @@ export function createParserQueue(createWorker: () => WorkerLike): ParserQueue {
   let inFlight: (Pending & { timer: ReturnType<typeof setTimeout> }) | null = null;
   let worker: WorkerLike | null = null;
   let nextId = 1;
+  let idleTimer: ReturnType<typeof setTimeout> | null = null;
+
+  const stopWhenQuiet = () => {
+    if (idleTimer !== null) clearTimeout(idleTimer);
+    idleTimer = setTimeout(() => {
+      idleTimer = null;
+      if (inFlight || waiting.completion.size > 0 || waiting.syntax.size > 0) return;
+      const quiet = worker;
+      worker = null;
+      quiet?.terminate();
+    }, IDLE_STOP_MS);
+  };
 
   const failAll = () => {
     const current = worker;
@@ -91,7 +107,14 @@ export function createParserQueue(createWorker: () => WorkerLike): ParserQueue {
   const sendNext = () => {
     if (inFlight) return;
     const request = takeNext();
-    if (!request) return;
+    if (!request) {
+      if (worker) stopWhenQuiet();
+      return;
+    }
+    if (idleTimer !== null) {
+      clearTimeout(idleTimer);
+      idleTimer = null;
+    }
     const limit = request.question.kind === 'completion' ? ANALYSIS_TIMEOUT_MS : SYNTAX_TIMEOUT_MS;
     const timer = setTimeout(() => {
       console.error('The parser worker did not answer in time; restarting it');
@@ -120,5 +143,6 @@ export function createParserQueue(createWorker: () => WorkerLike): ParserQueue {
       new Promise((resolve) => enqueue(owner, { kind: 'completion', sql, cursor }, (reply) => resolve(reply?.analysis ?? null))),
     checkSyntax: (owner, text) =>
       new Promise((resolve) => enqueue(owner, { kind: 'syntax', text }, (reply) => resolve(reply?.diagnostics ?? []))),
+    running: () => worker !== null,
   };
 }

@@ -8,3 +8,4 @@ const parserQueue = createParserQueue(
 
 export const requestCompletionAnalysis = parserQueue.analyse;
 export const requestSyntaxCheck = parserQueue.checkSyntax;
+export const parserRunning = parserQueue.running;

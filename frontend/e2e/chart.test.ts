@@ -115,3 +115,29 @@ test('a result of 50 rows opens the chart; 51 rows is refused', async ({ page, b
     }
   }
 });
+
+test('a pie of 25 slices keeps its plot: the legend scrolls in its band, labels stay inside', async ({ page, backend }) => {
+  await page.setViewportSize({ width: 1280, height: 720 });
+  await openApp(page, backend.url);
+  await openProject(page, backend.url);
+  await page.keyboard.press('Control+t');
+  await expect(page.locator('.cm-content')).toBeFocused();
+  await runInConsole(page, 'SELECT CONCAT(\'category \', seq) AS name, seq AS n FROM seq_1_to_25');
+  await page.getByTestId('results-chart').click();
+  await page.getByTestId('chart-type-pie').click();
+  await page.getByTestId('chart-generate').click();
+  await expect(dialog(page).locator('.recharts-pie-sector')).toHaveCount(25);
+
+  const plot = await dialog(page).locator('.chart-plot').boundingBox();
+  expect(plot!.height).toBeGreaterThan(250);
+  const legend = page.getByTestId('chart-pie-legend');
+  await expect(legend.locator('.chart-legend-item')).toHaveCount(25);
+  expect(await legend.evaluate((el) => el.scrollHeight > el.clientHeight && getComputedStyle(el).overflowY === 'auto')).toBe(true);
+  const labels = dialog(page).locator('.chart-pie-label text');
+  expect(await labels.count()).toBeGreaterThan(0);
+  for (const box of await labels.evaluateAll((texts) => texts.map((text) => text.getBoundingClientRect().toJSON() as DOMRect))) {
+    expect(box.top).toBeGreaterThanOrEqual(plot!.y - 1);
+    expect(box.bottom).toBeLessThanOrEqual(plot!.y + plot!.height + 1);
+  }
+  await shoot(page, 'chart-pie-25');
+});

@@ -1,10 +1,10 @@
-// The pie: slices from the first Y column, labels in two columns with leader lines, and a row
-// of toggle buttons below it.
+// The pie: slices from the first Y column, labels in two columns with leader lines (as many as
+// the plot's height holds), and a row of toggle buttons below it that scrolls in its own area.
 
 import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Cell, Pie, PieChart, ResponsiveContainer, Tooltip } from 'recharts';
-import { labelPlaces, pieRadius, shownPie, sliceLabel, type Slice } from './pie.ts';
+import { labelPlaces, pieRadius, shownPie, sliceLabel, type LabelPlace, type Slice } from './pie.ts';
 import { colorAt } from './seriesColors.ts';
 
 interface Props {
@@ -17,6 +17,8 @@ interface Props {
 const MARGIN = { top: 28, bottom: 28, left: 180, right: 180 };
 const LABEL_GAP = 78;
 const LEADER_STEP = 18;
+// Room kept between a label's baseline and the plot's top or bottom edge.
+const LABEL_EDGE = 10;
 
 interface LabelProps {
   cx?: number;
@@ -28,10 +30,26 @@ export function PieView({ slices, hidden, colors, onToggle }: Props) {
   const { t, i18n } = useTranslation();
   const shown = useMemo(() => shownPie(slices, new Set(hidden)), [slices, hidden]);
   const radius = pieRadius(shown.slices.length);
-  const places = useMemo(() => labelPlaces(shown.slices.map((slice) => slice.share)), [shown]);
+  // Places depend on the plot's height (labels that do not fit are left to the tooltip); recharts
+  // hands it over as the centre, so they are computed per centre height.
+  const placesByHeight = useMemo(() => {
+    const byHeight = new Map<number, Map<number, LabelPlace>>();
+    return (cy: number) => {
+      let places = byHeight.get(cy);
+      if (!places) {
+        const fitting = labelPlaces(
+          shown.slices.map((slice) => slice.share),
+          cy - LABEL_EDGE,
+        );
+        places = new Map(fitting.map((place) => [place.index, place]));
+        byHeight.set(cy, places);
+      }
+      return places;
+    };
+  }, [shown]);
 
   const renderLabel = ({ cx = 0, cy = 0, index = 0 }: LabelProps) => {
-    const place = places[index];
+    const place = placesByHeight(cy).get(index);
     const slice = shown.slices[index];
     if (!place || !slice) return null;
     const radians = (place.angle * Math.PI) / 180;
@@ -76,7 +94,7 @@ export function PieView({ slices, hidden, colors, onToggle }: Props) {
           </PieChart>
         </ResponsiveContainer>
       </div>
-      <div className="chart-legend center">
+      <div className="chart-legend center pie-legend" data-testid="chart-pie-legend">
         {slices.map((slice) => {
           const off = hidden.includes(slice.name);
           return (

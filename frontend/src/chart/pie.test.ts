@@ -59,3 +59,33 @@ describe('label places', () => {
     }
   });
 });
+
+describe('labels in a short plot', () => {
+  it('keeps in each column as many labels as fit, those of the largest slices, within the height', () => {
+    const weights = Array.from({ length: 25 }, (_, i) => (i % 5) + 1);
+    const total = weights.reduce((sum, weight) => sum + weight, 0);
+    const shares = weights.map((weight) => weight / total);
+    const halfHeight = 50;
+    const places = labelPlaces(shares, halfHeight);
+    for (const side of ['left', 'right'] as const) {
+      const column = places.filter((place) => place.side === side);
+      const all = labelPlaces(shares).filter((place) => place.side === side);
+      expect(column.length).toBeGreaterThan(0);
+      expect(column.length).toBeLessThan(all.length);
+      const offsets = column.map((place) => place.offset).sort((a, b) => a - b);
+      offsets.forEach((offset, index) => {
+        expect(Math.abs(offset)).toBeLessThanOrEqual(halfHeight + 1e-9);
+        if (index > 0) expect(offset - offsets[index - 1]!).toBeGreaterThanOrEqual(14 - 1e-9);
+      });
+      // Dropped labels are of slices no larger than any kept one.
+      const keptShares = column.map((place) => shares[place.index]!);
+      const dropped = all.filter((place) => !column.some((kept) => kept.index === place.index));
+      for (const place of dropped) expect(shares[place.index]!).toBeLessThanOrEqual(Math.min(...keptShares));
+    }
+  });
+
+  it('keeps every label when the plot is tall enough', () => {
+    const shares = [0.4, 0.3, 0.2, 0.1];
+    expect(labelPlaces(shares, 400).map((place) => place.index)).toEqual([0, 1, 2, 3]);
+  });
+});

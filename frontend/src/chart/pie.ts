@@ -63,22 +63,31 @@ export interface LabelPlace {
   offset: number;
 }
 
-/** Spreads labels in each column so they keep their distance and stay within reach. */
-function spread(offsets: number[], gap: number): number[] {
+function columnLimit(count: number, gap: number, halfHeight: number): number {
+  return Math.min(halfHeight, Math.max(128, Math.min(240, ((count - 1) * gap) / 2 + 12)));
+}
+
+/**
+ * Spreads labels in each column so they keep their distance and stay within ±limit: pushed
+ * down from the top where they crowd, then up from the bottom. Both bounds hold whenever the
+ * column fits, (count - 1) * gap <= 2 * limit.
+ */
+function spread(offsets: number[], gap: number, limit: number): number[] {
   const count = offsets.length;
   if (count === 0) return offsets;
-  const limit = Math.max(128, Math.min(240, ((count - 1) * gap) / 2 + 12));
   const out = offsets.map((offset) => Math.max(-limit, Math.min(limit, offset)));
   for (let i = 1; i < count; i += 1) out[i] = Math.max(out[i] as number, (out[i - 1] as number) + gap);
-  const overflow = (out[count - 1] as number) - limit;
-  if (overflow > 0) for (let i = 0; i < count; i += 1) out[i] = (out[i] as number) - overflow;
+  out[count - 1] = Math.min(out[count - 1] as number, limit);
   for (let i = count - 2; i >= 0; i -= 1) out[i] = Math.min(out[i] as number, (out[i + 1] as number) - gap);
-  const underflow = -limit - (out[0] as number);
-  if (underflow > 0) for (let i = 0; i < count; i += 1) out[i] = (out[i] as number) + underflow;
   return out;
 }
 
-export function labelPlaces(shares: readonly number[]): LabelPlace[] {
+/**
+ * Label places for the slices, in the shown order. `halfHeight` is how far from the centre a label
+ * may sit: a column with more labels than fit keeps those of its largest slices, and the others
+ * are left to the tooltip (they are missing from the answer).
+ */
+export function labelPlaces(shares: readonly number[], halfHeight = Infinity): LabelPlace[] {
   const gap = labelSpacing(shares.length);
   let before = 0;
   const places: LabelPlace[] = shares.map((share, index) => {
@@ -87,17 +96,27 @@ export function labelPlaces(shares: readonly number[]): LabelPlace[] {
     const radians = (-angle * Math.PI) / 180;
     return { index, side: Math.cos(radians) >= 0 ? 'right' : 'left', angle, offset: Math.sin(radians) * LABEL_REACH };
   });
+  const kept: LabelPlace[] = [];
   for (const side of ['left', 'right'] as const) {
-    const column = places.filter((place) => place.side === side).sort((a, b) => a.offset - b.offset);
+    let column = places.filter((place) => place.side === side);
+    let limit = columnLimit(column.length, gap, halfHeight);
+    const capacity = limit < 0 ? 0 : Math.floor((2 * limit) / gap) + 1;
+    if (column.length > capacity) {
+      column = [...column].sort((a, b) => (shares[b.index] as number) - (shares[a.index] as number)).slice(0, capacity);
+      limit = columnLimit(column.length, gap, halfHeight);
+    }
+    column.sort((a, b) => a.offset - b.offset);
     const offsets = spread(
       column.map((place) => place.offset),
       gap,
+      limit,
     );
     column.forEach((place, i) => {
       place.offset = offsets[i] as number;
     });
+    kept.push(...column);
   }
-  return places;
+  return kept.sort((a, b) => a.index - b.index);
 }
 
 export function shortName(name: string): string {

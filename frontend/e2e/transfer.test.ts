@@ -225,6 +225,44 @@ test('imports a mariadb-dump file with binary bytes, byte for byte', async ({ pa
   }
 });
 
+test('a schema script with DELIMITER, routines, a trigger and a view over a function imports whole', async ({ page, backend }) => {
+  const name = uniqueName('xf', 'rt');
+  const script = [
+    '-- shop schema',
+    `CREATE TABLE \`${name}\` (id INT PRIMARY KEY, total DECIMAL(10,2), note VARCHAR(40));`,
+    `/*!50610 ALTER TABLE \`${name}\` COMMENT = 'kept' */;`,
+    'DELIMITER ;;',
+    `CREATE FUNCTION \`${name}_net\`(gross DECIMAL(10,2)) RETURNS DECIMAL(10,2) DETERMINISTIC`,
+    'BEGIN',
+    '  DECLARE r DECIMAL(10,2); -- net of tax',
+    '  SET r = gross / 2;',
+    '  RETURN r;',
+    'END ;;',
+    `CREATE TRIGGER \`${name}_bi\` BEFORE INSERT ON \`${name}\` FOR EACH ROW BEGIN SET NEW.note = 'via; trigger'; END;;`,
+    'DELIMITER ;',
+    `CREATE VIEW \`${name}_v\` AS SELECT id, \`${name}_net\`(total) AS net FROM \`${name}\`;`,
+    `INSERT INTO \`${name}\` (id, total) VALUES (1, 10.00), (2, 3.00);`,
+  ].join('\n');
+  const file = join(folder, 'schema.sql');
+  writeFileSync(file, script);
+  await openProject(page, backend.url);
+  try {
+    await page.getByRole('button', { name: 'Import DB' }).click();
+    await answerPath(page, file);
+    await page.getByTestId('queued-dialog').filter({ hasText: 'Confirm database import' }).getByRole('button', { name: 'Import' }).click();
+    expect(await closeDialog(page, 'Import complete')).toBe('Executed 6 SQL statements.');
+    const [rows = []] = await runSql(page, [`SELECT v.id, v.net, t.note FROM \`${name}_v\` v JOIN \`${name}\` t USING (id) ORDER BY v.id`]);
+    expect(rows).toStrictEqual([
+      [1, '5.00', 'via; trigger'],
+      [2, '1.50', 'via; trigger'],
+    ]);
+    const [comment = []] = await runSql(page, [`SELECT TABLE_COMMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '${name}'`]);
+    expect(comment[0]?.[0]).toBe('kept');
+  } finally {
+    await runSql(page, [`DROP VIEW IF EXISTS \`${name}_v\``, `DROP TABLE IF EXISTS \`${name}\``, `DROP FUNCTION IF EXISTS \`${name}_net\``]);
+  }
+});
+
 test('Cancel during an import keeps the statements before it and runs none after', async ({ page, backend }) => {
   const table = uniqueName('xf', 'cancel');
   const statements = [`CREATE TABLE \`${table}\` (id INT PRIMARY KEY)`];

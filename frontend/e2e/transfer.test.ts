@@ -52,14 +52,17 @@ test('exports the chosen tables as a dump that the mariadb client loads into a f
   const dialog = page.getByTestId('table-select-dialog');
   await expect(dialog).toBeVisible();
   await expect(page.getByTestId('table-select-search')).toBeFocused();
-  const [listed = []] = await runSql(page, ['SHOW TABLES']);
-  await expect(page.getByTestId('table-select-count')).toHaveText(`${listed.length} / ${listed.length} tables selected`);
+  // Other tests add tables to the shared database at any time: the total is the one the dialog
+  // listed when it opened, everything selected.
+  await expect(page.getByTestId('table-select-count')).toHaveText(/^(\d+) \/ \1 tables selected$/);
+  const total = Number((await page.getByTestId('table-select-count').textContent())!.split(' ')[0]);
+  expect(total).toBeGreaterThanOrEqual(4);
   // Clear everything, then pick the test's tables through the search, all but one.
   await page.getByTestId('table-select-clear').click();
   await page.getByTestId('table-select-search').fill(prefix.toUpperCase());
   await dialog.getByRole('button', { name: 'Select all in list' }).click();
   await dialog.getByRole('checkbox', { name: skipped, exact: true }).uncheck();
-  await expect(page.getByTestId('table-select-count')).toHaveText(`3 / ${listed.length} tables selected`);
+  await expect(page.getByTestId('table-select-count')).toHaveText(`3 / ${total} tables selected`);
   await page.getByTestId('table-select-search').fill('no such table here');
   await expect(page.getByTestId('table-select-list')).toHaveText('0 matches');
   await page.getByTestId('table-select-search').fill(prefix);

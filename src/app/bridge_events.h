@@ -14,6 +14,6 @@ namespace pellory {
 inline constexpr auto kBridgeEvents =
     std::make_tuple(kTimeEvent, kExportProgressEvent, kImportProgressEvent, kUpdateAvailableEvent,
                     kUpdateDownloadProgressEvent, kWindowResizeEvent, kWindowMaximiseEvent,
-                    kWindowUnmaximiseEvent, kWindowRestoreEvent);
+                    kWindowUnmaximiseEvent, kWindowRestoreEvent, kWindowCloseRequestEvent);
 
 }  // namespace pellory

@@ -24,6 +24,9 @@ inline constexpr EventDef<std::nullptr_t> kWindowResizeEvent{"window:resize"};
 inline constexpr EventDef<std::nullptr_t> kWindowMaximiseEvent{"window:maximise"};
 inline constexpr EventDef<std::nullptr_t> kWindowUnmaximiseEvent{"window:unmaximise"};
 inline constexpr EventDef<std::nullptr_t> kWindowRestoreEvent{"window:restore"};
+// The window manager asked the window to close (Alt+F4, the task bar): the page keeps what it
+// has not stored yet, then closes the window itself.
+inline constexpr EventDef<std::nullptr_t> kWindowCloseRequestEvent{"window:close-request"};
 
 struct FileFilter {
   std::string name;

@@ -31,6 +31,9 @@ struct NativeWindow::State {
   bool maximised = false;
   int width = 0;
   int height = 0;
+  // Set once the page (or the fallback timer) decided to close: the next delete-event goes through.
+  bool close_confirmed = false;
+  bool close_requested = false;
   bool trace = std::getenv("PELLORY_TRACE_WINDOW") != nullptr;
 
   void Trace(const char* what) const {
@@ -149,6 +152,27 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
     }
   });
   return FALSE;
+}
+
+// How long a page that was asked to close may take before the window closes without it.
+constexpr guint kCloseRequestGraceMs = 3000;
+
+gboolean CloseAfterGrace(gpointer data) {
+  auto* state = static_cast<NativeWindow::State*>(data);
+  state->close_confirmed = true;
+  if (state->window) gtk_window_close(GTK_WINDOW(state->window));
+  return G_SOURCE_REMOVE;
+}
+
+// A close from the window manager goes through the page first, so the drafts typed in the last
+// moment reach the store; the page answers with its own close (or the grace time runs out).
+gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* state = static_cast<NativeWindow::State*>(data);
+  if (state->close_confirmed || state->hub == nullptr || state->close_requested) return FALSE;
+  state->close_requested = true;
+  Guarded("close request", [&] { state->hub->Emit(kWindowCloseRequestEvent, nullptr); });
+  g_timeout_add(kCloseRequestGraceMs, CloseAfterGrace, state);
+  return TRUE;
 }
 
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
@@ -276,6 +300,7 @@ void NativeWindow::Prepare(boot::Rgba background) {
                    &s);
   g_signal_connect(s.window, "window-state-event", G_CALLBACK(OnWindowState), &s);
   g_signal_connect(s.window, "configure-event", G_CALLBACK(OnConfigure), &s);
+  g_signal_connect(s.window, "delete-event", G_CALLBACK(OnDeleteEvent), &s);
   g_unix_signal_add(SIGINT, QuitOnSignal, nullptr);
   g_unix_signal_add(SIGTERM, QuitOnSignal, nullptr);
   s.Trace("created hidden");
@@ -382,6 +407,7 @@ Status NativeWindow::Window(const CallContext& ctx, WindowOp op) {
   if (op == WindowOp::kClose) {
     // Answered before the window goes, so the page hears back before the loop ends.
     OnMainLoop([s = state_.get()] {
+      s->close_confirmed = true;
       if (s->window) RunWindowOp(*s, WindowOp::kClose);
     });
     return Ok();

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The native window under a virtual display: created hidden, shown when the page asks, and what
 # it shows is not blank; it ends cleanly when its window is closed and on SIGTERM.
-#   native_window_smoke.sh PELLORY_BINARY
+#   native_window_smoke.sh PELLORY_BINARY WM_CLOSE_BINARY
 set -euo pipefail
 binary=$1
+wm_close=$2
 
 if [[ -z ${PELLORY_SMOKE_INNER:-} ]]; then
   export PELLORY_SMOKE_INNER=1 NO_AT_BRIDGE=1
@@ -83,6 +84,10 @@ check_clean_exit() {
       # The page's own close button, top right of the frameless window.
       eval "$(xdotool search --onlyvisible --name '^Pellory$' getwindowgeometry --shell)"
       xdotool mousemove $((X + WIDTH - 16)) $((Y + 12)) click 1
+      ;;
+    wm-close)
+      # A window manager's close (Alt+F4, the task bar), which the page never sees as a click.
+      "$wm_close" "$(xdotool search --onlyvisible --name '^Pellory$' | head -n1)"
       ;;
     sigterm) kill -TERM "$app_pid" ;;
   esac
@@ -164,6 +169,30 @@ if [[ -n ${PELLORY_TEST_MYSQL_HOST:-} ]]; then
   stored_text | grep -qF 'typedbeforeclose' ||
     fail "the text typed before the close is not in the store: $(stored_text)"
   echo "ok - text typed just before the window closed is kept"
+
+  # The same through the window manager's close: the page keeps its draft before the window goes.
+  start_app first
+  wait_for_line "window: shown"
+  wait_for_store "SELECT state_json FROM workspace_tabs WHERE tab_id = 'script-smoke-1'" "typedbeforeclose"
+  eval "$(xdotool search --onlyvisible --name '^Pellory$' getwindowgeometry --shell)"
+  probed=""
+  for _ in $(seq 1 30); do
+    xdotool mousemove $((X + 900)) $((Y + 500)) click 1
+    xdotool type --delay 20 '/*q*/'
+    for _ in $(seq 1 10); do
+      stored_text | grep -qF '/*q*/' && { probed=1; break; }
+      sleep 0.2
+    done
+    [[ -n $probed ]] && break
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended early: $(tail -5 "$log")"
+  done
+  [[ -n $probed ]] || fail "keys typed into the restored console never reached the store"
+  xdotool type --delay 40 'typedbeforewmclose'
+  sleep 0.5
+  check_clean_exit wm-close
+  stored_text | grep -qF 'typedbeforewmclose' ||
+    fail "the text typed before the window manager's close is not in the store: $(stored_text)"
+  echo "ok - text typed just before a window manager's close is kept"
 else
   echo "ok - drafts on close skipped: no test MariaDB (run through tools/test-servers.sh)"
 fi

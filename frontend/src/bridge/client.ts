@@ -44,7 +44,7 @@ export interface BridgeEvent {
 }
 export type EventListener = (event: BridgeEvent) => void;
 
-export type HostEventName = 'resize' | 'maximise' | 'unmaximise' | 'restore';
+export type HostEventName = 'resize' | 'maximise' | 'unmaximise' | 'restore' | 'close-request';
 export interface HostEvent {
   name: HostEventName;
 }

@@ -91,28 +91,20 @@ function searchAgain(key: string): void {
   if (state.open && searchable(searchTokens(state.query)) && !timers.has(key)) runSearch(key);
 }
 
-// While a palette is open, its results follow the lists it searched: tables that arrive after
-// the workspace opened, scripts, connections and cached database lists.
+// While a palette is open, its results follow the workspace lists that arrive after it opened:
+// the tables of the database and the script library. (Connections are left alone: a failed
+// opening edits their recent databases, and the palette keeps its results then.)
 function watchLists(key: string): () => void {
+  if (key === NO_PROJECT) return () => undefined;
   const again = () => searchAgain(key);
   const stops = [
-    useRootStore.subscribe((now, before) => {
-      if (now.connections !== before.connections) again();
+    tablesStores.get(key).subscribe((now, before) => {
+      if (now.dbTables !== before.dbTables || now.selectedDb !== before.selectedDb) again();
     }),
-    useConnectionTreeStore.subscribe((now, before) => {
-      if (now.databases !== before.databases) again();
+    scriptsStores.get(key).subscribe((now, before) => {
+      if (now.savedScripts !== before.savedScripts || now.scriptFolders !== before.scriptFolders) again();
     }),
   ];
-  if (key !== NO_PROJECT) {
-    stops.push(
-      tablesStores.get(key).subscribe((now, before) => {
-        if (now.dbTables !== before.dbTables || now.selectedDb !== before.selectedDb) again();
-      }),
-      scriptsStores.get(key).subscribe((now, before) => {
-        if (now.savedScripts !== before.savedScripts || now.scriptFolders !== before.scriptFolders) again();
-      }),
-    );
-  }
   return () => stops.forEach((stop) => stop());
 }
 

@@ -20,6 +20,7 @@ import { Workspace } from './workspace/Workspace.tsx';
 import { UnconnectedProject } from './workspace/UnconnectedProject.tsx';
 import { reopenLastSession } from './workspace/drafts/openProjects.ts';
 import { installDraftFlushTriggers } from './workspace/drafts/workspaceDrafts.ts';
+import { handleWindowCloseRequests } from './workspace/WindowButtons.tsx';
 import { offerStoreRepair } from './storeProblem.ts';
 import './workspace/workspace.css';
 
@@ -41,6 +42,7 @@ function useStartOnce() {
       .then(() => reopenLastSession())
       .then(() => offerStoreRepair(() => useRootStore.getState().loadConnections()));
     installDraftFlushTriggers();
+    handleWindowCloseRequests();
     installModalFocusTrap();
   }, []);
 }

@@ -380,6 +380,7 @@ export interface BridgeEvents {
   'window:maximise': null;
   'window:unmaximise': null;
   'window:restore': null;
+  'window:close-request': null;
 }
 
 export const bridgeEventNames = [
@@ -392,4 +393,5 @@ export const bridgeEventNames = [
   'window:maximise',
   'window:unmaximise',
   'window:restore',
+  'window:close-request',
 ] as const;

@@ -11,6 +11,15 @@ async function closeWindowKeepingDrafts(): Promise<void> {
   await hostServices.closeWindow();
 }
 
+let closeRequestsHandled = false;
+
+/** A close asked for by the window manager (Alt+F4, the task bar) keeps the drafts as our own button does. */
+export function handleWindowCloseRequests(): void {
+  if (closeRequestsHandled) return;
+  closeRequestsHandled = true;
+  onHostEvent('close-request', () => void closeWindowKeepingDrafts());
+}
+
 const REFRESH_AFTER_TOGGLE_MS = 50;
 
 /** True in the native window on platforms that draw their own window buttons (not macOS). */

@@ -28,7 +28,7 @@ test.describe('console', () => {
     await page.keyboard.press('Control+Enter');
     await expect(status(page)).toHaveText(/^Read 1 rows in \d+ms$/);
     await expect(grid(page)).toContainText(`${tag}_two`);
-    await expect(resultTabs(page)).toHaveText(['Result 1']);
+    await expect(resultTabs(page)).toHaveText([/^SELECT '/]);
     expect(await loggedStatements(page, tag)).toStrictEqual([`SELECT '${tag}_two' AS b\nLIMIT 200`]);
 
     // A selection wins over the caret.
@@ -36,14 +36,15 @@ test.describe('console', () => {
     await page.keyboard.press('End');
     await page.keyboard.press('Shift+Home');
     await page.keyboard.press('Control+Enter');
-    await expect(resultTabs(page)).toHaveText(['Result 1', 'Result 2']);
+    await expect(resultTabs(page)).toHaveCount(2);
     await expect(grid(page)).toContainText(`${tag}_three`);
 
-    // Everything selected: three statements in order into a third tab.
+    // Everything selected: three statements in order, each into a tab of its own.
     await page.keyboard.press('Control+a');
     await page.keyboard.press('Control+Enter');
-    await expect(status(page)).toHaveText(/^Executed 3 statements in \d+ms\. Last result: Read 1 rows in \d+ms$/);
-    await expect(resultTabs(page)).toHaveText(['Result 1', 'Result 2', 'Result 3']);
+    await expect(resultTabs(page)).toHaveCount(5);
+    await expect(status(page)).toHaveText(/^Read 1 rows in \d+ms$/);
+    await expect(grid(page)).toContainText(`${tag}_three`);
     expect((await loggedStatements(page, tag)).slice(2)).toStrictEqual(['one', 'two', 'three'].map((word, i) => `SELECT '${tag}_${word}' AS ${'abc'[i]}\nLIMIT 200`));
 
     mkdirSync(SHOTS, { recursive: true });
@@ -74,7 +75,7 @@ test.describe('console', () => {
     await replaceEditorText(page, `INSERT INTO ${table} VALUES (1);\nINSERT INTO ${missing} VALUES (2);\nINSERT INTO ${table} VALUES (3);`);
     await page.keyboard.press('Control+a');
     await page.keyboard.press('Control+Enter');
-    await expect(status(page)).toHaveText(new RegExp(`^Error: Table '.*${missing}' doesn't exist$`));
+    await expect(status(page)).toHaveText(new RegExp(`^Statement 2 of 3 \\(line 2\\): Table '.*${missing}' doesn't exist$`));
     await expect(grid(page)).toHaveCount(0);
     await expect(page.getByTestId('results-error')).toContainText(missing);
     const [rows] = await runSql(page, [`SELECT id FROM \`${table}\``]);
@@ -108,8 +109,8 @@ test.describe('console', () => {
     }
     // The second line's marker runs the second statement: the eleventh run.
     await page.locator('.cm-run-statement-gutter .cm-run-statement-marker').nth(1).click();
-    await expect(resultTabs(page)).toHaveText(Array.from({ length: 10 }, (_, i) => `Result ${i + 2}`));
-    await expect(page.locator('.results-tab.active .results-tab-name')).toHaveText('Result 11');
+    await expect(resultTabs(page)).toHaveCount(10);
+    await expect(page.locator('.results-tab.active .results-tab-name')).toHaveText(/^SELECT 'y_/);
     await expect(grid(page)).toContainText(`y_${tag}`);
     await expect(page.locator('.cm-content')).toBeFocused();
     expect(await loggedStatements(page, `y_${tag}`)).toStrictEqual([`SELECT 'y_${tag}' AS second_col\nLIMIT 200`]);

@@ -7,11 +7,16 @@ import { followFontSettings, preloadDefaultFont } from '../fonts/index.ts';
 import { useSettingsStore } from '../shell/settings/settingsStore.ts';
 import { useRootStore } from '../shell/workspace/rootStore.ts';
 import { onDdlRequested, onWorkspaceTabClosed } from '../shell/workspace/workspaceActions.ts';
+import { registerCloseGuard } from '../shell/workspace/closeGuards.ts';
+import { SCRIPT_TAB_PREFIX } from '../shell/workspace/workspaceTab.ts';
 import { provideCommand, provideTabContent, type TabContentProps } from '../shell/workspace/workspaceSlots.ts';
 import { workspaceTabsStores } from '../shell/workspace/workspaceTabsStore.ts';
-import { editorHandleFor } from './editor/editorHandle.ts';
+import { provideEditorCommand } from './editor/commandSlots.ts';
+import { editorHandleFor, editorOwner } from './editor/editorHandle.ts';
+import { isInTransaction, useConsoleSessions } from './run/consoleSessions.ts';
 import { loadDdlTab } from './run/ddl.ts';
 import { executeQueryForTab, isTabExecuting, stopTableExecution } from './run/executeQuery.ts';
+import { closeConsoleSession, endTransaction, settleOpenTransactions } from './run/consoleTransactions.ts';
 import { followDefaultLimit } from './run/defaultLimit.ts';
 import { ddlKey, execKey, requestTokens } from './run/tokens.ts';
 
@@ -44,6 +49,27 @@ onWorkspaceTabClosed((projectId, tabId) => {
   const tokens = requestTokens(projectId);
   tokens.invalidate(execKey(tabId));
   tokens.invalidate(ddlKey(tabId));
+  if (tabId.startsWith(SCRIPT_TAB_PREFIX)) closeConsoleSession(projectId, tabId);
+});
+
+registerCloseGuard(settleOpenTransactions);
+
+// A transaction is ended from the editor's keys only while one is open; else the keys go on.
+for (const [actionId, ending] of [
+  ['commitTransaction', 'commit'],
+  ['rollbackTransaction', 'rollback'],
+] as const) {
+  provideEditorCommand(actionId, (view) => {
+    const owner = editorOwner(view);
+    if (!owner || !isInTransaction(owner.projectId, owner.tabId)) return false;
+    void endTransaction(owner.projectId, owner.tabId, ending);
+    return true;
+  });
+}
+
+// A browser tab closing with a transaction open asks (the browser's own question).
+window.addEventListener('beforeunload', (event) => {
+  if (Object.values(useConsoleSessions.getState().sessions).some((session) => session.inTransaction)) event.preventDefault();
 });
 
 followDefaultLimit(useSettingsStore, () => useRootStore.getState().projects.map((project) => workspaceTabsStores.get(project.id)));

@@ -36,7 +36,7 @@ describe('capturing a shortcut', () => {
 
   it('lists every action but the clipboard and select-all ones', () => {
     expect(LISTED_SHORTCUT_ACTIONS.map((action) => action.id)).toStrictEqual([
-      'executeSql', 'saveSql', 'formatSql', 'copyLine', 'deleteLine', 'toggleLineComment', 'addNextOccurrence', 'selectAllOccurrences',
+      'executeSql', 'commitTransaction', 'rollbackTransaction', 'saveSql', 'formatSql', 'copyLine', 'deleteLine', 'toggleLineComment', 'addNextOccurrence', 'selectAllOccurrences',
       'find', 'replace', 'findNext', 'findPrevious', 'searchDatabase', 'jumpToColumn', 'viewRowDetails', 'newConsole', 'closeTab',
     ]);
   });

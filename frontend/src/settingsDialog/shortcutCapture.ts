@@ -21,6 +21,8 @@ export function captureKey(event: KeyEventLike, actionId: ShortcutActionId, shor
 /** The actions the dialog lists, in its order; the clipboard and select-all ones keep their defaults. */
 const LISTED_IDS: readonly ShortcutActionId[] = [
   'executeSql',
+  'commitTransaction',
+  'rollbackTransaction',
   'saveSql',
   'formatSql',
   'copyLine',

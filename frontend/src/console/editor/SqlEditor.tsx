@@ -19,7 +19,7 @@ import { executeQueryForTab } from '../run/executeQuery.ts';
 import { statementToRun } from '../statements/index.ts';
 import { baseSetup } from './baseSetup.ts';
 import { onEditorCommandsChange } from './commandSlots.ts';
-import { registerEditorHandle, type ExecuteMode } from './editorHandle.ts';
+import { registerEditorHandle, registerEditorOwner, type ExecuteMode } from './editorHandle.ts';
 import { colourSetOf, editorThemeExtension } from './editorTheme.ts';
 import { editorExtensions, onEditorExtensionsChange, type EditorExtensionContext } from './extensionSlots.ts';
 import { buildKeymaps, type ConsoleKeymaps } from './keymaps.ts';
@@ -247,6 +247,7 @@ export function SqlEditor({ projectId, tab, dbName }: SqlEditorProps) {
         const main = view.state.selection.main;
         return view.state.sliceDoc(main.from, main.to);
       },
+      caret: () => view.state.selection.main.head,
       requestExecute: ({ executeMode }) => void actions.run(view, executeMode),
       saveScript: () => actions.save(view),
       insertSnippet: (template) => {
@@ -255,7 +256,13 @@ export function SqlEditor({ projectId, tab, dbName }: SqlEditorProps) {
         view.focus();
       },
       focus: () => view.focus(),
+      reveal: (offset) => {
+        const at = Math.min(Math.max(0, offset), view.state.doc.length);
+        view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+        view.focus();
+      },
     });
+    registerEditorOwner(view, { projectId, tabId: () => shownRef.current });
     const unregisterText = registerLiveEditorText(projectId, () => ({
       tabId: shownRef.current,
       // Read only by those who need it: the draft writer wants the caret, not a copy of the text.

@@ -25,6 +25,8 @@ describe('console key bindings', () => {
           'formatSql=Mod-Alt-l',
           'saveSql=Mod-s',
           'selectAll=Mod-a',
+          'commitTransaction=Mod-Alt-Enter',
+          'rollbackTransaction=Mod-Alt-z',
         ],
       },
     ]);

@@ -25,7 +25,7 @@ const LEVELS: Record<EditorMode, Record<BindingLevel, ShortcutActionId[]>> = {
   'sql-main': {
     search: ['find', 'replace', 'findNext', 'findPrevious'],
     run: ['executeSql'],
-    editing: [...LINE_EDITING, 'formatSql', 'saveSql', 'selectAll'],
+    editing: [...LINE_EDITING, 'formatSql', 'saveSql', 'selectAll', 'commitTransaction', 'rollbackTransaction'],
   },
   // The snippet body editor: line editing and find next/previous; saving is swallowed.
   'snippet-editor': {

@@ -1,4 +1,5 @@
-// Running a console's SQL: statements one by one, progress, stop, and the final status.
+// Running SQL for a tab: a console's goes to its own session (consoleRun.ts); other tabs' run
+// statement by statement on the pool, with progress, stop and the final status.
 
 import { isCancelError } from '../../bridge/client.ts';
 import type { QueryResult } from '../../bridge/records.ts';
@@ -10,7 +11,9 @@ import { editorHandleFor } from '../editor/editorHandle.ts';
 import { columnDetailsFrom, showColumnsQuery } from './columnDetails.ts';
 import { notifyResultTabRerun } from './resultTabHooks.ts';
 import { newResultTabId, nextResultTabName, withResultTab } from './resultTabs.ts';
+import { runConsole, stopConsoleRuns } from './consoleRun.ts';
 import { runTabQuery } from './runners.ts';
+import { locateRunText } from './statementPlace.ts';
 import { finalStatus, progressStatus, type Translate } from './statusText.ts';
 import { tableReadBy } from './tableRead.ts';
 import { execKey, requestTokens } from './tokens.ts';
@@ -29,6 +32,15 @@ function textToRun(projectId: string, tab: WorkspaceTab, text: string | undefine
   const editor = editorHandleFor(projectId);
   if (tabsState(projectId).activeTabId === tab.id && editor?.tabId() === tab.id) return editor.getSelectedText() || editor.getValue();
   return tab.query;
+}
+
+/** Where the run's text stands in the editor on screen, so the failing statement can be marked. */
+function editorPlace(projectId: string, tabId: string, sql: string): { origin?: number; editorText?: string } {
+  const editor = editorHandleFor(projectId);
+  if (!editor || editor.tabId() !== tabId) return {};
+  const editorText = editor.getValue();
+  const origin = locateRunText(editorText, sql, editor.caret());
+  return origin === undefined ? {} : { origin, editorText };
 }
 
 type RunPatch = Partial<ResultTab> & Partial<WorkspaceTab>;
@@ -84,6 +96,7 @@ export async function executeQueryForTab(projectId: string, tabId: string, text?
   if (!tab) return;
   const sql = textToRun(projectId, tab, text);
   if (!sql.trim()) return;
+  if (tab.type === 'script') return runConsole({ projectId, tabId, sql, resultTabId, limit, ...editorPlace(projectId, tabId, sql) });
   const statements = splitStatementTexts(sql, false);
   if (statements.length === 0) return;
   const isCurrent = requestTokens(projectId).begin(execKey(tabId));
@@ -180,6 +193,7 @@ export function applyScriptLimit(projectId: string, tabId: string, resultTabId: 
 
 /** Stops whatever the tab runs: cancels its request (the server statement is killed) and says so. */
 export function stopTableExecution(projectId: string, tabId: string): void {
+  stopConsoleRuns(projectId, tabId);
   const store = tabsState(projectId);
   const request = store.runningQueries[tabId];
   if (request) {

@@ -13,6 +13,8 @@ import { applyScriptLimit, executeQueryForTab } from '../run/executeQuery.ts';
 import { activateResultTab, closeSubResultTab } from '../run/resultTabActions.ts';
 import { openResultTabMenu } from '../run/resultTabMenu.ts';
 import { patchResultTab } from '../run/workspaceContext.ts';
+import { consoleKey, useConsoleSessions } from '../run/consoleSessions.ts';
+import { editorHandleFor } from '../editor/editorHandle.ts';
 
 function patchOf(patch: ResultViewPatch): Partial<ResultTab> {
   // The panel does not write column details; what it writes fits a result tab as it is.
@@ -49,6 +51,9 @@ export const ConsoleResults = memo(function ConsoleResults({ projectId, tabId, r
     [resultTabs, activeResultTabId, projectId, tabId, minimized, setMinimized, accent],
   );
 
+  const errorMark = useConsoleSessions((store) => store.errorMarks[consoleKey(projectId, tabId)]);
+  const editor = editorHandleFor(projectId);
+  const revealError = active?.isError && errorMark && editor?.tabId() === tabId ? () => editor.reveal(errorMark.from) : undefined;
   const entryPoints = useViewEntryPoints(projectId, active, active?.query ? () => executeQueryForTab(projectId, tabId, active.query, active.id) : undefined);
   const exportQuery = active ? (lastStatementWithoutLimit(active.resultQuery ?? '') ?? active.query ?? '') : undefined;
 
@@ -60,6 +65,7 @@ export const ConsoleResults = memo(function ConsoleResults({ projectId, tabId, r
         view={active}
         onPatch={(patch) => active && patchResultTab(projectId, tabId, active.id, patchOf(patch))}
         resultTabs={strip}
+        onRevealError={revealError}
         onRefresh={active?.query ? () => void executeQueryForTab(projectId, tabId, active.query, active.id) : undefined}
         onApplyLimit={active ? (limit) => void applyScriptLimit(projectId, tabId, active.id, limit) : undefined}
         exportQuery={exportQuery}

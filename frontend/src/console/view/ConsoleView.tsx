@@ -5,9 +5,12 @@ import { useTranslation } from 'react-i18next';
 import { layoutStores, tablesStores } from '../../shell/workspace/projectStores.ts';
 import type { TabContentProps } from '../../shell/workspace/workspaceSlots.ts';
 import { workspaceTabsStores } from '../../shell/workspace/workspaceTabsStore.ts';
+import { statementErrorMark } from '../editor/errorMark.ts';
+import { provideEditorExtension } from '../editor/extensionSlots.ts';
 import { SqlEditor } from '../editor/SqlEditor.tsx';
 import { selectionStores } from '../../results/selection/index.ts';
 import { onResultTabForgotten, onResultTabRerun } from '../run/resultTabHooks.ts';
+import { ConsoleHeader } from './ConsoleHeader.tsx';
 import { ConsoleResults } from './ConsoleResults.tsx';
 import { ResultsSplit } from './ResultsSplit.tsx';
 import './console.css';
@@ -18,6 +21,7 @@ const MINIMIZED_RESULTS = '40px';
 const forgetSelection = (projectId: string, resultTabId: string) => selectionStores.get(projectId).getState().clearByIds([resultTabId]);
 onResultTabForgotten(forgetSelection);
 onResultTabRerun(forgetSelection);
+provideEditorExtension('statement-error-mark', statementErrorMark);
 
 export function ConsoleView({ projectId, tab }: TabContentProps) {
   const { t } = useTranslation();
@@ -35,6 +39,7 @@ export function ConsoleView({ projectId, tab }: TabContentProps) {
 
   return (
     <div className="console-view" ref={areaRef} data-testid="console-view">
+      <ConsoleHeader projectId={projectId} tabId={tab.id} />
       <div className="console-editor-pane" style={editorStyle}>
         <SqlEditor projectId={projectId} tab={tab} dbName={tab.dbName || selectedDb} />
       </div>

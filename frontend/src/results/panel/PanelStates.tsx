@@ -27,7 +27,7 @@ export function ReadyCard() {
   );
 }
 
-export function ViewState({ view, kind }: { view: ResultView; kind: 'console' | 'table' }) {
+export function ViewState({ view, kind, onRevealError }: { view: ResultView; kind: 'console' | 'table'; onRevealError?: () => void }) {
   const { t } = useTranslation();
   const status = view.status ?? '';
   if (view.isExecuting) {
@@ -61,18 +61,33 @@ export function ViewState({ view, kind }: { view: ResultView; kind: 'console' | 
           <pre className="results-card-message" data-native-clipboard="">
             {status}
           </pre>
-          <button type="button" className="results-tool" onClick={() => void copy()}>
-            {t('dataResult.copyError')}
-          </button>
+          <div className="results-card-actions">
+            <button type="button" className="results-tool" onClick={() => void copy()}>
+              {t('dataResult.copyError')}
+            </button>
+            {onRevealError && (
+              <button type="button" className="results-tool" data-testid="results-reveal-error" onClick={onRevealError}>
+                {t('dataResult.revealError')}
+              </button>
+            )}
+          </div>
         </div>
       </div>
     );
   }
   if (status) {
+    const summary = view.runSummary ?? [];
     return (
       <div className="results-state">
         <div className="results-card" data-testid="results-statement">
           <div className="results-card-text">{status}</div>
+          {summary.length > 0 && (
+            <ol className="results-run-summary" data-testid="results-run-summary">
+              {summary.map((line, index) => (
+                <li key={index}>{line}</li>
+              ))}
+            </ol>
+          )}
         </div>
       </div>
     );

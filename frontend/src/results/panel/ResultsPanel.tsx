@@ -84,6 +84,7 @@ function ResultViewBody(props: ResultsPanelProps & { view: ResultView }) {
   const gridRenderMode = useSettingsStore((s) => s.gridRenderMode);
   const defaultLimit = useSettingsStore((s) => s.defaultDisplayLimit);
   const [searchText, setSearchText] = useState('');
+  const [summaryOpen, setSummaryOpen] = useState(false);
   const result = view.result ?? null;
   const hidden = view.hiddenColumnIndexes;
   const columns = useDisplayColumns(view.id, result?.columns, hidden);
@@ -279,6 +280,17 @@ function ResultViewBody(props: ResultsPanelProps & { view: ResultView }) {
           </button>
         )}
       </span>
+      {hasColumns && view.runSummary && view.runSummary.length > 0 && (
+        <button
+          type="button"
+          className={`results-tool${summaryOpen ? ' active' : ''}`}
+          data-testid="results-summary-toggle"
+          aria-pressed={summaryOpen}
+          onClick={() => setSummaryOpen(!summaryOpen)}
+        >
+          {t('dataResult.runSummary', { count: view.runSummary.length })}
+        </button>
+      )}
       {hasColumns && (
         <ColumnChooser columns={result.columns} hidden={hidden ?? []} onChange={(indexes) => onPatch({ hiddenColumnIndexes: indexes })} />
       )}
@@ -311,6 +323,13 @@ function ResultViewBody(props: ResultsPanelProps & { view: ResultView }) {
       <StatusBar status={view.status ?? ''} isError={!!view.isError} isExecuting={busy} warning={warning} filtered={filtered} stats={stats}>
         {toolbar}
       </StatusBar>
+      {hasColumns && summaryOpen && view.runSummary && (
+        <ol className="results-run-summary results-run-summary-bar" data-testid="results-run-summary">
+          {view.runSummary.map((line, index) => (
+            <li key={index}>{line}</li>
+          ))}
+        </ol>
+      )}
       <div className="results-body">
         {hasColumns ? (
           <DataGrid
@@ -329,7 +348,7 @@ function ResultViewBody(props: ResultsPanelProps & { view: ResultView }) {
             onContextMenu={onContextMenu}
           />
         ) : (
-          <ViewState view={view} kind={kind} />
+          <ViewState view={view} kind={kind} onRevealError={props.onRevealError} />
         )}
       </div>
     </div>

@@ -28,6 +28,8 @@ export interface ResultView {
   sortColumn?: string;
   sortDirection?: SortDirection | '';
   hiddenColumnIndexes?: number[];
+  /** Console result tabs without rows: one line per statement of the run. */
+  runSummary?: string[];
   /** Table tabs. */
   dbName?: string;
   tableName?: string;
@@ -106,6 +108,9 @@ export interface ResultsPanelProps {
   aboveGrid?: ReactNode;
   /** Console script tabs: the result tabs strip. */
   resultTabs?: ResultTabsStrip;
+
+  /** Console errors: moves the editor's caret to the failing statement. */
+  onRevealError?: () => void;
 
   /** Refresh button; disabled when absent. */
   onRefresh?(): void;

@@ -4,6 +4,8 @@ export type ShortcutScope = 'editor' | 'search' | 'grid' | 'global';
 
 export const SHORTCUT_ACTIONS = [
   { id: 'executeSql', labelKey: 'sqlEditor.shortcuts.runCurrent', scope: 'editor', defaultShortcut: 'Mod+Enter' },
+  { id: 'commitTransaction', labelKey: 'sqlEditor.shortcuts.commitTransaction', scope: 'editor', defaultShortcut: 'Mod+Alt+Enter' },
+  { id: 'rollbackTransaction', labelKey: 'sqlEditor.shortcuts.rollbackTransaction', scope: 'editor', defaultShortcut: 'Mod+Alt+Z' },
   { id: 'saveSql', labelKey: 'sqlEditor.shortcuts.saveScript', scope: 'editor', defaultShortcut: 'Mod+S' },
   { id: 'formatSql', labelKey: 'sqlEditor.shortcuts.format', scope: 'editor', defaultShortcut: 'Mod+Alt+L' },
   { id: 'copyLine', labelKey: 'sqlEditor.shortcuts.copyLine', scope: 'editor', defaultShortcut: 'Mod+D' },

@@ -3,6 +3,9 @@ import { useTranslation } from 'react-i18next';
 import { onHostEvent } from '../../bridge/client.ts';
 import { hostServices } from '../../ui/hostServices.ts';
 import { Tooltip } from '../../ui/Tooltip.tsx';
+import { passCloseGuards } from './closeGuards.ts';
+import { useRootStore } from './rootStore.ts';
+import { workspaceTabsStores } from './workspaceTabsStore.ts';
 import { CloseIcon, MaximiseIcon, MinimiseIcon, RestoreIcon } from './icons.tsx';
 import { flushBeforeClose } from './drafts/workspaceDrafts.ts';
 
@@ -35,6 +38,15 @@ export function useOwnWindowButtons(): boolean {
     };
   }, []);
   return show;
+}
+
+/** Closes the window once every workspace's guards (open transactions) have been settled. */
+async function closeWindowWhenSettled() {
+  for (const project of useRootStore.getState().projects) {
+    const tabIds = workspaceTabsStores.has(project.id) ? workspaceTabsStores.get(project.id).getState().tabs.map((tab) => tab.id) : [];
+    if (!(await passCloseGuards(project.id, tabIds))) return;
+  }
+  await closeWindowKeepingDrafts();
 }
 
 export function WindowButtons() {
@@ -75,7 +87,7 @@ export function WindowButtons() {
           type="button"
           className="window-button window-close"
           aria-label={t('chrome.closeWindow')}
-          onClick={() => void closeWindowKeepingDrafts()}
+          onClick={() => void closeWindowWhenSettled()}
         >
           <CloseIcon />
         </button>

@@ -17,6 +17,7 @@ import {
   withRecentDatabase,
   withoutRecentDatabase,
 } from './recentDatabases.ts';
+import { passCloseGuards } from './closeGuards.ts';
 import { resolveProjectDirtyScripts } from './unsavedScripts.ts';
 import { workspaceTabsStores } from './workspaceTabsStore.ts';
 import { errorText } from '../../ui/errorText.ts';
@@ -226,6 +227,8 @@ export const useRootStore = create<RootState>((set, get) => {
       try {
         for (const id of ids) {
           if (!(await resolveProjectDirtyScripts(id))) return false;
+          const tabIds = workspaceTabsStores.has(id) ? workspaceTabsStores.get(id).getState().tabs.map((tab) => tab.id) : [];
+          if (!(await passCloseGuards(id, tabIds))) return false;
         }
         const { unconnected } = get();
         const outcomes = await Promise.allSettled(ids.map((id) => (unconnected.has(id) ? Promise.resolve() : DBService.Disconnect(id))));

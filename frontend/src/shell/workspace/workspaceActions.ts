@@ -3,6 +3,7 @@
 import type { SavedSqlFileRecord } from '../../bridge/records.ts';
 import { nextConsoleName, withSqlExtension } from './consoleNaming.ts';
 import { tablesStores } from './projectStores.ts';
+import { passCloseGuards } from './closeGuards.ts';
 import { resolveDirtyScripts } from './unsavedScripts.ts';
 import { ddlTabId, newScriptTabId, tableTabId, type WorkspaceTab } from './workspaceTab.ts';
 import { workspaceTabsStores } from './workspaceTabsStore.ts';
@@ -136,6 +137,7 @@ function removeTabs(projectId: string, ids: ReadonlySet<string>, activateId?: st
 export async function closeTab(projectId: string, tabId: string): Promise<boolean> {
   if (!tabsOf(projectId).tabs.some((tab) => tab.id === tabId)) return false;
   if (!(await resolveDirtyScripts(projectId, [tabId]))) return false;
+  if (!(await passCloseGuards(projectId, [tabId]))) return false;
   removeTabs(projectId, new Set([tabId]));
   return true;
 }
@@ -146,6 +148,7 @@ async function closeMany(projectId: string, keepId: string, pick: (index: number
   if (keepIndex < 0) return false;
   const targets = tabs.filter((_, index) => index !== keepIndex && pick(index, keepIndex)).map((tab) => tab.id);
   if (!(await resolveDirtyScripts(projectId, targets))) return false;
+  if (!(await passCloseGuards(projectId, targets))) return false;
   const closing = new Set(targets);
   // The clicked tab takes over when the active one goes.
   const active = tabsOf(projectId).activeTabId;

@@ -21,6 +21,8 @@ export interface ResultTab {
   sortColumn?: string;
   sortDirection?: 'asc' | 'desc' | '';
   hiddenColumnIndexes?: number[];
+  /** A run's lines, one per statement, on a tab without rows. */
+  runSummary?: string[];
   [field: string]: unknown;
 }
 
@@ -61,6 +63,8 @@ export function ddlTabId(projectId: string, database: string, table: string): st
   return `ddl-${projectId}-${database}-${table}`;
 }
 
+export const SCRIPT_TAB_PREFIX = 'script-';
+
 export function newScriptTabId(projectId: string, now: number): string {
-  return `script-${projectId}-${now}`;
+  return `${SCRIPT_TAB_PREFIX}${projectId}-${now}`;
 }

@@ -95,6 +95,23 @@ test.describe('console session', () => {
     }
   });
 
+  test('after a reload the restored console still shows its open transaction and can end it', async ({ page, backend }) => {
+    await openConsole(page, backend.url, connection());
+    const table = await makeCoupons(page);
+    await runAll(page, `BEGIN;\nUPDATE ${table} SET uses = 8 WHERE code = 'VIP30'`);
+    await expect(sessionState(page)).toHaveText('In transaction');
+    // The browser asks before leaving a page with an open transaction; the test says leave.
+    page.once('dialog', (dialog) => void dialog.accept());
+    await page.evaluate(() => Object.assign(window, { beforeReload: true }));
+    await page.reload();
+    await expect.poll(() => page.evaluate(() => 'beforeReload' in window)).toBe(false);
+    await expect(sessionState(page)).toHaveText('In transaction');
+    expect(await usesSeenByOthers(page, table)).toBe(3);
+    await page.getByTestId('console-commit').click();
+    await expect(sessionState(page)).toHaveCount(0);
+    expect(await usesSeenByOthers(page, table)).toBe(8);
+  });
+
   test('Stop keeps the transaction; a run started meanwhile waits and stops too', async ({ page, backend }) => {
     await openConsole(page, backend.url, connection());
     const table = await makeCoupons(page);
@@ -183,6 +200,10 @@ test.describe('console session', () => {
     await page.getByTestId('results-tab').first().click();
     await expect(grid(page)).toContainText('kept');
     expect(await loggedStatements(page, 'SELECT 3')).toStrictEqual([]);
+
+    // The server counts lines within the statement it got; the status counts the editor's.
+    await runAll(page, `SELECT 1;\nSELECT\n  1 +\n  FROM dual WHERE;`);
+    await expect(status(page)).toHaveText(/^Statement 2 of 2 \(line 4\): You have an error in your SQL syntax.* at line 3$/s);
   });
 
   test('a read-only console opens no write transaction', async ({ page, backend }) => {

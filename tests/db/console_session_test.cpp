@@ -244,6 +244,28 @@ TEST_F(ConsoleSessionTest, KilledConnectionIsReopenedWithANotice) {
   EXPECT_EQ(Value("c1", "SELECT DATABASE()"), home_.name());
 }
 
+TEST_F(ConsoleSessionTest,
+       ReconnectingWithTheSameSettingsKeepsTheSessionsOtherwiseTheySayTheyAreGone) {
+  EXPECT_EQ(Run("c1", "BEGIN").error, "");
+  EXPECT_EQ(Run("c1", "UPDATE coupons SET uses = 80 WHERE code = 'VIP30'").error, "");
+  config_.lastAccessed = 42;  // the page reloaded: the same settings, opened again
+  Connect(config_);
+  ConsoleResult kept = Run("c1", "SELECT uses FROM coupons WHERE code = 'VIP30'");
+  EXPECT_EQ(kept.notice, "");
+  EXPECT_TRUE(kept.inTransaction);
+  ASSERT_EQ(kept.results.size(), 1u);
+  EXPECT_EQ(kept.results[0].rows[0][0], Json(80));
+
+  config_.isReadOnly = true;
+  Connect(config_);
+  ConsoleResult lost = Run("c1", "SELECT 1");
+  EXPECT_EQ(lost.notice, db::kConsoleReopened);
+  EXPECT_FALSE(lost.inTransaction);
+  EXPECT_EQ(Uses("VIP30"), "3");
+  // The new session follows the new rule.
+  EXPECT_NE(Run("c1", "UPDATE coupons SET uses = 1").error, "");
+}
+
 TEST_F(ConsoleSessionTest, ClosingTheConsoleRollsBackOnTheServer) {
   EXPECT_EQ(Run("c1", "BEGIN").error, "");
   EXPECT_EQ(Run("c1", "UPDATE coupons SET uses = 70 WHERE code = 'VIP30'").error, "");

@@ -155,5 +155,23 @@ TEST_F(DBServiceSsh, RefusedConnectionsReportWhy) {
   ::setenv("PELLORY_SSH_KNOWN_HOSTS", known_hosts_.c_str(), 1);
 }
 
+TEST_F(DBServiceSsh, ConsoleSessionRunsThroughTheTunnelAndOutlivesAReconnect) {
+  DBService service;
+  ConnectionConfig config = SshConfig("ssh_console", key_ed25519_, "");
+  ASSERT_TRUE(service.Connect(config).ok());
+  auto run = [&](const std::string& sql) {
+    return service.ExecuteConsoleQuery(CallContext{}, config.id, "c1", sql);
+  };
+  EXPECT_EQ(run("SET @through = 'tunnel'").error, "");
+  // A reconnect with the same settings opens a new tunnel; the console keeps the one it uses.
+  ASSERT_TRUE(service.Connect(config).ok());
+  ConsoleResult carried = run("SELECT @through");
+  ASSERT_EQ(carried.error, "");
+  EXPECT_EQ(carried.notice, "");
+  ASSERT_EQ(carried.results.size(), 1u);
+  EXPECT_EQ(carried.results[0].rows[0][0], Json("tunnel"));
+  service.Disconnect(config.id);
+}
+
 }  // namespace
 }  // namespace pellory::testing

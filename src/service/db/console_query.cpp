@@ -20,11 +20,11 @@ ConsoleResult NotConnected() {
 
 std::shared_ptr<db::ConsoleSession> DBService::ConsoleFor(const std::string& connectionId,
                                                           const std::string& consoleId,
-                                                          Session& session) {
+                                                          db::ConsoleWorkspace& workspace) {
   std::unique_lock lock(mutex_);
   auto it = sessions_.find(connectionId);
   if (it == sessions_.end()) return nullptr;
-  session = Session{it->second.pool, it->second.driver, it->second.config};
+  workspace = db::ConsoleWorkspace{it->second.pool, it->second.config, it->second.tunnel};
   auto& console = it->second.consoles[consoleId];
   if (!console) console = std::make_shared<db::ConsoleSession>();
   return console;
@@ -32,26 +32,26 @@ std::shared_ptr<db::ConsoleSession> DBService::ConsoleFor(const std::string& con
 
 ConsoleResult DBService::ExecuteConsoleQuery(const CallContext& ctx, std::string connectionId,
                                              std::string consoleId, std::string query) {
-  Session session;
-  auto console = ConsoleFor(connectionId, consoleId, session);
+  db::ConsoleWorkspace workspace;
+  auto console = ConsoleFor(connectionId, consoleId, workspace);
   if (!console) return NotConnected();
-  return console->Run(ctx.stop, {session.pool, session.config}, query);
+  return console->Run(ctx.stop, workspace, query);
 }
 
 ConsoleResult DBService::CommitConsole(const CallContext& ctx, std::string connectionId,
                                        std::string consoleId) {
-  Session session;
-  auto console = ConsoleFor(connectionId, consoleId, session);
+  db::ConsoleWorkspace workspace;
+  auto console = ConsoleFor(connectionId, consoleId, workspace);
   if (!console) return NotConnected();
-  return console->EndTransaction(ctx.stop, {session.pool, session.config}, /*commit=*/true);
+  return console->EndTransaction(ctx.stop, workspace, /*commit=*/true);
 }
 
 ConsoleResult DBService::RollbackConsole(const CallContext& ctx, std::string connectionId,
                                          std::string consoleId) {
-  Session session;
-  auto console = ConsoleFor(connectionId, consoleId, session);
+  db::ConsoleWorkspace workspace;
+  auto console = ConsoleFor(connectionId, consoleId, workspace);
   if (!console) return NotConnected();
-  return console->EndTransaction(ctx.stop, {session.pool, session.config}, /*commit=*/false);
+  return console->EndTransaction(ctx.stop, workspace, /*commit=*/false);
 }
 
 Result<ConsoleState> DBService::GetConsoleState(const CallContext& ctx, std::string connectionId,

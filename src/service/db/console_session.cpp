@@ -9,6 +9,7 @@
 #include "service/db/console_use.h"
 #include "service/db/render_result.h"
 #include "service/sql_text/write_sql.h"
+#include "ssh/ssh_tunnel.h"
 #include "values/cell_value.h"
 
 namespace pellory::db {
@@ -50,18 +51,20 @@ class ConsoleSession::Use {
   Use(const Use&) = delete;
   Use& operator=(const Use&) = delete;
   ~Use() {
+    std::shared_ptr<SshTunnel> tunnel;
     std::unique_ptr<mysql::Connection> closing;
     {
       std::lock_guard lock(console_.mutex_);
       if (console_.closing_) {
         closing = std::move(console_.connection_);
+        tunnel = std::move(console_.tunnel_);
         console_.closing_ = false;
       }
       console_.busy_ = false;
       console_.running_id_ = 0;
     }
     console_.free_.notify_one();
-    // `closing` closes here, outside the lock.
+    // `closing` closes here, outside the lock, before its tunnel.
   }
 
   static std::optional<Use> Acquire(ConsoleSession& console, std::stop_token stop) {
@@ -90,7 +93,8 @@ ConsoleState ConsoleSession::CurrentState() const {
 
 void ConsoleSession::DropConnection() {
   if (connection_) lost_ = true;
-  std::unique_ptr<mysql::Connection> closing = std::move(connection_);
+  connection_.reset();
+  tunnel_.reset();
   std::lock_guard lock(mutex_);
   running_id_ = 0;
 }
@@ -101,6 +105,7 @@ Status ConsoleSession::EnsureConnection(const ConsoleWorkspace& workspace, std::
   auto opened = mysql::Connection::Open(workspace.pool->params());
   if (!opened.ok()) return opened.error();
   connection_ = std::move(opened).value();
+  tunnel_ = workspace.tunnel;
   {
     std::lock_guard lock(mutex_);
     running_id_ = connection_->thread_id();
@@ -127,7 +132,8 @@ void ConsoleSession::KeepDatabase(const ConsoleWorkspace& workspace, std::string
         "The statement changed the database to {}, and the console could not go back to {} "
         "({}); its session was closed.",
         moved, database, back.error().message);
-    connection_.reset();
+    DropConnection();
+    lost_ = false;  // the notice above already says the session went
     return;
   }
   notice = fmt::format("The statement changed the database to {}; the console is back on {}.",
@@ -250,6 +256,7 @@ Result<ConsoleState> ConsoleSession::State(std::stop_token stop) {
 }
 
 void ConsoleSession::Close(mysql::Pool& pool) {
+  std::shared_ptr<SshTunnel> tunnel;
   std::unique_ptr<mysql::Connection> closing;
   unsigned long running = 0;
   {
@@ -259,10 +266,11 @@ void ConsoleSession::Close(mysql::Pool& pool) {
       running = running_id_;
     } else {
       closing = std::move(connection_);
+      tunnel = std::move(tunnel_);
     }
   }
   if (running != 0) (void)pool.KillQuery(running);
-  // `closing` closes here, outside the lock.
+  closing.reset();  // outside the lock, before its tunnel
 }
 
 void ConsoleSession::Lose(mysql::Pool& pool) {

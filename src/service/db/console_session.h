@@ -17,6 +17,10 @@
 #include "service/records/connection_config.h"
 #include "util/result.h"
 
+namespace pellory {
+class SshTunnel;
+}
+
 namespace pellory::db {
 
 // The workspace a console belongs to: where its connection logs in (the pool's settings, SSH
@@ -24,6 +28,7 @@ namespace pellory::db {
 struct ConsoleWorkspace {
   std::shared_ptr<mysql::Pool> pool;
   ConnectionConfig config;
+  std::shared_ptr<SshTunnel> tunnel;  // null without SSH
 };
 
 inline constexpr std::string_view kConsoleReopened =
@@ -71,7 +76,10 @@ class ConsoleSession {
   bool busy_ = false;
   bool closing_ = false;          // close once the running statement returns
   unsigned long running_id_ = 0;  // server thread of the busy connection
-  // Touched only by the holder of a Use.
+  // Touched only by the holder of a Use. The tunnel the connection runs through stays open as
+  // long as it does, even when its workspace reconnected meanwhile; declared first, it closes
+  // after the connection.
+  std::shared_ptr<SshTunnel> tunnel_;
   std::unique_ptr<mysql::Connection> connection_;
   // A connection existed and went away: the next open says so.
   std::atomic<bool> lost_ = false;

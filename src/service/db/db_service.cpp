@@ -1,6 +1,7 @@
 #include "service/db/db_service.h"
 
 #include <mutex>
+#include <tuple>
 
 #include "driver/registry.h"
 #include "service/db/console_session.h"
@@ -10,6 +11,16 @@ namespace pellory {
 namespace {
 
 constexpr const char* kDriverName = "mysql";
+
+// Whether two configurations log in the same way to the same database with the same rules; a
+// name, colour or the recent-database list do not count.
+bool SameServerSession(const ConnectionConfig& a, const ConnectionConfig& b) {
+  auto key = [](const ConnectionConfig& c) {
+    return std::tie(c.host, c.port, c.user, c.password, c.dbname, c.isReadOnly, c.useSsh, c.sshHost,
+                    c.sshPort, c.sshUser, c.sshKeyPath, c.sshPassword);
+  };
+  return key(a) == key(b);
+}
 
 }  // namespace
 
@@ -33,9 +44,11 @@ Status DBService::Connect(ConnectionConfig config) {
     (*pool)->Close();
     return driver.error();
   }
-  // The old session goes only now that its replacement is open. Its consoles stay known, so
-  // that their next statement says their session was lost.
+  // The old session goes only now that its replacement is open. Its consoles stay: with the same
+  // settings (the page reloaded) they keep their sessions; else their next statement says their
+  // session was lost.
   SessionEntry replaced;
+  const ConnectionConfig kept = config;
   {
     std::unique_lock lock(mutex_);
     const std::string id = config.id;
@@ -50,7 +63,9 @@ Status DBService::Connect(ConnectionConfig config) {
     entry.consoles = replaced.consoles;
   }
   if (replaced.pool) {
-    for (auto& [consoleId, console] : replaced.consoles) console->Lose(*replaced.pool);
+    if (!SameServerSession(replaced.config, kept)) {
+      for (auto& [consoleId, console] : replaced.consoles) console->Lose(*replaced.pool);
+    }
     replaced.consoles.clear();
     CloseEntry(std::move(replaced));
   }

@@ -24,7 +24,8 @@ namespace pellory {
 class SshTunnel;
 namespace db {
 class ConsoleSession;
-}
+struct ConsoleWorkspace;
+}  // namespace db
 
 class DBService {
  public:
@@ -104,9 +105,10 @@ class DBService {
 
  private:
   void EmitProgress(const ExportProgressEvent& event) const;
-  // The console's session, made on first use; null without a workspace session.
+  // The console's session, made on first use, and its workspace; null without a session.
   std::shared_ptr<db::ConsoleSession> ConsoleFor(const std::string& connectionId,
-                                                 const std::string& consoleId, Session& session);
+                                                 const std::string& consoleId,
+                                                 db::ConsoleWorkspace& workspace);
 
   Emit emit_;
   mutable std::shared_mutex mutex_;

@@ -283,12 +283,19 @@ Status Connection::SelectDatabase(const std::string& database) {
   return Ok();
 }
 
-bool Connection::peer_closed() const {
+bool Connection::PeerClosed() {
   int fd = static_cast<int>(mysql_get_socket(handle_.get()));
   if (fd < 0) return true;
   pollfd idle{fd, POLLIN | POLLRDHUP, 0};
-  // Nothing is due from the server between statements: anything readable is a close or a kill.
-  return ::poll(&idle, 1, 0) != 0;
+  // Nothing is due from the server between statements, so an idle socket is the common case
+  // and costs no round trip.
+  int ready = ::poll(&idle, 1, 0);
+  if (ready == 0) return false;
+  if (ready < 0 || (idle.revents & (POLLERR | POLLHUP | POLLRDHUP | POLLNVAL)) != 0) return true;
+  char byte = 0;
+  if (::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) return true;
+  // Bytes nobody asked for: a kill's error packet, or TLS records the library reads itself.
+  return mysql_ping(handle_.get()) != 0;
 }
 
 std::string Connection::Quote(std::string_view value) {

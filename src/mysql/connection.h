@@ -82,9 +82,9 @@ class Connection {
   unsigned server_status() const;
   // Makes `database` the default database (the protocol's own command, no statement text).
   Status SelectDatabase(const std::string& database);
-  // True when the server closed the connection (or sent something unasked, as a kill does)
-  // while it sat idle: the next statement would fail on it.
-  bool peer_closed() const;
+  // True when the server closed the connection (or killed it) while it sat idle: the next
+  // statement would fail on it. Costs a round trip only when the server sent something.
+  bool PeerClosed();
   // Runs a text of several statements (the connection was opened with multi_statements) and
   // reads every result; the server stops at the first statement that fails.
   BatchOutcome ExecuteBatch(std::string_view sql);

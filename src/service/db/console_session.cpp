@@ -100,7 +100,7 @@ void ConsoleSession::DropConnection() {
 }
 
 Status ConsoleSession::EnsureConnection(const ConsoleWorkspace& workspace, std::string& notice) {
-  if (connection_ && (connection_->broken() || connection_->peer_closed())) DropConnection();
+  if (connection_ && (connection_->broken() || connection_->PeerClosed())) DropConnection();
   if (connection_) return Ok();
   auto opened = mysql::Connection::Open(workspace.pool->params());
   if (!opened.ok()) return opened.error();
@@ -163,6 +163,12 @@ ConsoleResult ConsoleSession::Run(std::stop_token stop, const ConsoleWorkspace& 
   if (stop.stop_requested()) return Failed(std::string(mysql::kCancelledMessage), CurrentState());
   if (Status ready = EnsureConnection(workspace, result.notice); !ready.ok()) {
     return Failed(ready.error().message, {});
+  }
+  // A stop while logging in: the statement is not sent.
+  if (stop.stop_requested()) {
+    ConsoleResult stopped = Failed(std::string(mysql::kCancelledMessage), CurrentState());
+    stopped.notice = std::move(result.notice);
+    return stopped;
   }
 
   const bool full_cells = statement.find(values::kFullCellsMarker) != std::string::npos;
@@ -229,7 +235,7 @@ ConsoleResult ConsoleSession::EndTransaction(std::stop_token stop,
                                              const ConsoleWorkspace& workspace, bool commit) {
   auto use = Use::Acquire(*this, stop);
   if (!use) return Failed(std::string(mysql::kCancelledMessage), {});
-  if (connection_ && (connection_->broken() || connection_->peer_closed())) DropConnection();
+  if (connection_ && (connection_->broken() || connection_->PeerClosed())) DropConnection();
   if (!connection_) {
     if (!lost_) return ConsoleResult{};  // nothing was ever opened: nothing to end
     lost_ = false;
@@ -251,7 +257,7 @@ ConsoleResult ConsoleSession::EndTransaction(std::stop_token stop,
 Result<ConsoleState> ConsoleSession::State(std::stop_token stop) {
   auto use = Use::Acquire(*this, stop);
   if (!use) return mysql::CancelledError();
-  if (connection_ && (connection_->broken() || connection_->peer_closed())) DropConnection();
+  if (connection_ && (connection_->broken() || connection_->PeerClosed())) DropConnection();
   return CurrentState();
 }
 

@@ -69,7 +69,6 @@ interface RunTarget {
   currentId: string;
   /** What each placed tab says once the run has moved on. */
   ownStatus: Map<string, string>;
-  ids: string[];
 }
 
 function runningPatch(status: string): Partial<ResultTab> {
@@ -83,14 +82,14 @@ function startTarget(projectId: string, tab: WorkspaceTab, sql: string, status: 
     notifyResultTabRerun(projectId, existing.id);
     store.updateTab(tab.id, { activeResultTabId: existing.id });
     patchResultTab(projectId, tab.id, existing.id, { query: sql, runSummary: undefined, ...runningPatch(status) });
-    return { firstId: existing.id, firstUsed: false, currentId: existing.id, ownStatus: new Map(), ids: [existing.id] };
+    return { firstId: existing.id, firstUsed: false, currentId: existing.id, ownStatus: new Map() };
   }
   store.setSqlResultsMinimized(false);
   const current = tab.resultTabs ?? [];
   const id = newResultTabId(current, Date.now());
   const fresh: ResultTab = { id, name: nextResultTabName(current), query: sql, limit: defaultLimit(), result: null, ...runningPatch(status) };
   store.updateTab(tab.id, { resultTabs: withResultTab(current, fresh), activeResultTabId: id, isExecuting: true });
-  return { firstId: id, firstUsed: false, currentId: id, ownStatus: new Map(), ids: [id] };
+  return { firstId: id, firstUsed: false, currentId: id, ownStatus: new Map() };
 }
 
 /** A further result tab of the run, beside the first, made active. */
@@ -101,7 +100,6 @@ function addResultTab(projectId: string, tabId: string, target: RunTarget, patch
   const id = newResultTabId(current, Date.now());
   const fresh: ResultTab = { id, name: nextResultTabName(current), limit: first?.limit ?? defaultLimit(), result: null, ...patch };
   tabsState(projectId).updateTab(tabId, { resultTabs: withResultTab(current, fresh), activeResultTabId: id });
-  target.ids.push(id);
   return id;
 }
 

@@ -17,7 +17,8 @@ constexpr const char* kDriverName = "mysql";
 bool SameServerSession(const ConnectionConfig& a, const ConnectionConfig& b) {
   auto key = [](const ConnectionConfig& c) {
     return std::tie(c.host, c.port, c.user, c.password, c.dbname, c.isReadOnly, c.useSsh, c.sshHost,
-                    c.sshPort, c.sshUser, c.sshKeyPath, c.sshPassword);
+                    c.sshPort, c.sshUser, c.sshKeyPath, c.sshPassword, c.tlsMode, c.tlsCaFile,
+                    c.tlsCertFile, c.tlsKeyFile);
   };
   return key(a) == key(b);
 }

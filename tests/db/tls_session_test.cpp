@@ -132,6 +132,16 @@ TEST(TlsSessions, SessionStatementsRunEncrypted) {
   ASSERT_EQ(r.rows.size(), 1u);
   const std::string cipher = r.rows[0][1].get<std::string>();
   EXPECT_FALSE(cipher.empty());
+  // A console's own connection is opened with the same TLS settings, and an idle TLS
+  // connection is not taken for a closed one.
+  for (int run = 0; run < 2; ++run) {
+    ConsoleResult console = service.ExecuteConsoleQuery(CallContext{}, config.id, "c1",
+                                                        "SHOW STATUS LIKE 'Ssl_cipher'");
+    ASSERT_EQ(console.error, "");
+    EXPECT_EQ(console.notice, "");
+    ASSERT_EQ(console.results.size(), 1u);
+    EXPECT_EQ(console.results[0].rows[0][1].get<std::string>(), cipher);
+  }
   auto tls = service.GetSessionTls(config.id);
   ASSERT_TRUE(tls.ok()) << tls.error().message;
   EXPECT_EQ(tls->tlsCipher, cipher);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "private_mariadb.h"
+#include "service/db/console_session.h"
 #include "service/db/db_service.h"
 #include "service/db/render_result.h"
 #include "values/cell_value.h"
@@ -71,6 +72,19 @@ TEST(HugeCell, DisplayReadStaysSmallAndFullReadGetsEverything) {
   ASSERT_EQ(full.error, "");
   ASSERT_EQ(full.rows.size(), 1u);
   EXPECT_EQ(full.rows[0][0].get<std::string>().size(), std::size_t{80} << 20);
+
+  // In a console the cap closes the console's connection: said at once, and the next
+  // statement reopens the session and says so.
+  auto console = [&](const std::string& sql) {
+    return service.ExecuteConsoleQuery(CallContext{}, config.id, "c1", sql);
+  };
+  EXPECT_EQ(console("SET @before = 1").error, "");
+  ConsoleResult capped = console("SELECT REPEAT('x', 100 << 20) AS big");
+  EXPECT_EQ(capped.error, db::kRowTooLargeMessage);
+  EXPECT_TRUE(capped.results.empty());
+  ConsoleResult next = console("SELECT @before");
+  ASSERT_EQ(next.error, "");
+  EXPECT_EQ(next.notice, db::kConsoleReopened);
   service.Disconnect(config.id);
 }
 

@@ -31,6 +31,14 @@ Status Drain(mysql::ResultStream& stream) {
   }
 }
 
+// Reads and drops the statement's further results.
+void DrainResults(mysql::Connection& connection) {
+  for (;;) {
+    auto next = connection.NextResult();
+    if (!next.ok() || !*next || !Drain(**next).ok()) return;
+  }
+}
+
 // While alive, a stop request kills what the console's connection runs. The destructor waits
 // for a kill under way, so once it is gone no kill can reach a later statement.
 class KillWatch {
@@ -186,6 +194,8 @@ ConsoleResult ConsoleSession::Run(std::stop_token stop, const ConsoleWorkspace& 
         RenderedRows read = RenderResultSet(stop, *stream, full_cells);
         if (read.end == RowsEnd::kFailed) {
           error = read.result.error;
+          // The session goes on: what the statement still sends is read and dropped.
+          if (!connection_->broken() && Drain(*stream).ok()) DrainResults(*connection_);
           break;
         }
         // Rows past the limit, or after a stop (the kill ends them soon), are read and dropped:

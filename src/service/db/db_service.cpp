@@ -1,7 +1,6 @@
 #include "service/db/db_service.h"
 
 #include <mutex>
-#include <tuple>
 
 #include "driver/registry.h"
 #include "service/db/console_session.h"
@@ -12,15 +11,17 @@ namespace {
 
 constexpr const char* kDriverName = "mysql";
 
-// Whether two configurations log in the same way to the same database with the same rules; a
-// name, colour or the recent-database list do not count.
-bool SameServerSession(const ConnectionConfig& a, const ConnectionConfig& b) {
-  auto key = [](const ConnectionConfig& c) {
-    return std::tie(c.host, c.port, c.user, c.password, c.dbname, c.isReadOnly, c.useSsh, c.sshHost,
-                    c.sshPort, c.sshUser, c.sshKeyPath, c.sshPassword, c.tlsMode, c.tlsCaFile,
-                    c.tlsCertFile, c.tlsKeyFile);
-  };
-  return key(a) == key(b);
+// Whether two configurations log in the same way to the same database with the same rules:
+// everything but the labels and the recent-database bookkeeping counts.
+bool SameServerSession(ConnectionConfig a, ConnectionConfig b) {
+  for (ConnectionConfig* c : {&a, &b}) {
+    c->name.clear();
+    c->color.clear();
+    c->lastAccessed = 0;
+    c->starredDatabases.clear();
+    c->recentDatabases.clear();
+  }
+  return a == b;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The chart dialog: axes and type on the left, the preview on the right.
 
-import { useEffect, useMemo, type Dispatch, type SetStateAction } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, type Dispatch, type SetStateAction } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ChartRequest } from '../results/panel/types.ts';
 import { AxisPickers } from './AxisPickers.tsx';
@@ -43,6 +43,12 @@ export default function ChartDialog({ request, state, setState, onClose, onRefre
 
   const update = (change: (current: ChartState) => ChartState) => setState(change);
 
+  // The dialog takes the focus before it paints, so an Escape pressed as it appears closes it.
+  const dialog = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    if (!dialog.current?.contains(document.activeElement)) dialog.current?.focus();
+  }, []);
+
   // A chart on screen without a refresh time counts as refreshed now.
   useEffect(() => {
     if (state.generated && rows.length > 0 && state.lastRefresh === null) setState((s) => ({ ...s, lastRefresh: Date.now() }));
@@ -78,7 +84,7 @@ export default function ChartDialog({ request, state, setState, onClose, onRefre
   return (
     // No backdrop: the panel behind stays usable (its search redraws the chart).
     <div className="chart-layer">
-      <div className="chart-dialog dialog-surface" role="dialog" aria-modal="true" aria-labelledby="chart-title" data-testid="chart-dialog" onKeyDown={(event) => event.key === 'Escape' && onClose()}>
+      <div ref={dialog} tabIndex={-1} className="chart-dialog dialog-surface" role="dialog" aria-modal="true" aria-labelledby="chart-title" data-testid="chart-dialog" onKeyDown={(event) => event.key === 'Escape' && onClose()}>
         <header className="chart-head">
           <div>
             <h2 id="chart-title">{t('chart.title')}</h2>

@@ -93,7 +93,7 @@ export function CopyForAiDialog({ projectId }: { projectId: string }) {
   };
 
   // On the window: Escape must work after a button that held the focus got disabled.
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKey = (event: globalThis.KeyboardEvent) => {
       if (event.key !== 'Escape' || event.defaultPrevented) return;
       event.preventDefault();

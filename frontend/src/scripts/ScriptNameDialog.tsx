@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
+import { useLayoutEffect, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { useNamePromptStore } from './namePrompt.ts';
@@ -12,7 +12,7 @@ function NameForm({ initialName }: { initialName: string }) {
   const [error, setError] = useState(false);
   const input = useRef<HTMLInputElement>(null);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     input.current?.focus();
     const timer = setTimeout(() => input.current?.select(), SELECT_DELAY_MS);
     return () => clearTimeout(timer);

@@ -1,7 +1,7 @@
 // The settings dialog: seven tabs, a draft of the form fields that "Apply and close" stores,
 // and shortcuts and snippets that are stored as soon as they change.
 
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { Snippet } from '../console/completion/snippets/builtins.ts';
 import { useSnippetStore } from '../console/completion/snippets/snippetStore.ts';
@@ -108,7 +108,7 @@ export default function SettingsDialog() {
 
   // The dialog takes every key press first while it is open; once it unmounts the listener goes
   // with it, so the workspace shortcuts are back however the dialog was closed.
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       const current = keyState.current;
       if (current.capturing) {

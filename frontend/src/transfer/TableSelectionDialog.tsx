@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react';
+import { useLayoutEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { chosenTables, filterTables, useTableSelection } from './tableSelection.ts';
 
@@ -10,7 +10,7 @@ export function TableSelectionDialog({ projectId }: { projectId: string }) {
   const search = useRef<HTMLInputElement>(null);
   const open = !!selection;
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (open) search.current?.focus();
   }, [open]);
 

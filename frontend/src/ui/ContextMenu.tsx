@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useLayoutEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { closeContextMenu, useContextMenuStore, type MenuEntry } from './contextMenuStore.ts';
 import { clampToViewport } from './placement.ts';
@@ -77,7 +77,7 @@ export function ContextMenuHost() {
     setPosition(clampToViewport(menu.x, menu.y, box, viewport(), MARGIN));
   }, [menu]);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!menu) return;
     const onPointer = (event: MouseEvent) => {
       if (event.button !== 0) return;

@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react';
+import { useLayoutEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useDialogQueue, type DialogKind, type DialogRequest } from './dialogQueue.ts';
 import './ui.css';
@@ -17,11 +17,11 @@ function QueuedDialog({ request }: { request: DialogRequest }) {
   const settle = useDialogQueue((state) => state.settleCurrent);
   const defaultButton = useRef<HTMLButtonElement>(null);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     defaultButton.current?.focus();
   }, [request.id]);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== 'Escape') return;
       event.preventDefault();

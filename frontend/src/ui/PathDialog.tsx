@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
+import { useLayoutEffect, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { usePathPromptStore, type PathPromptRequest } from './pathPrompt.ts';
 
@@ -8,7 +8,7 @@ function PathDialogBody({ request }: { request: PathPromptRequest }) {
   const [path, setPath] = useState(request.initialPath);
   const input = useRef<HTMLInputElement>(null);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     const field = input.current;
     if (!field) return;
     field.focus();

@@ -1,6 +1,6 @@
 // The workspace's cell details and row data dialogs (loaded on first use with the code view).
 
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { QueryResult } from '../../bridge/records.ts';
 import { DBService } from '../../bridge/methods.ts';
@@ -27,7 +27,7 @@ function Modal({ title, subtitle, onClose, children, testId, onKeyDown }: ModalP
   const pressedBackdrop = useRef(false);
   const closeRef = useRef(onClose);
   closeRef.current = onClose;
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== 'Escape') return;
       event.preventDefault();

@@ -1,6 +1,6 @@
 // A menu that opens above its trigger and closes on a press outside both, or on Escape.
 
-import { useEffect, useRef, useState, type CSSProperties } from 'react';
+import { useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 
 const MIN_ROOM = 120;
 
@@ -32,7 +32,7 @@ export function usePopover(onClose?: () => void) {
     setOpen(true);
   };
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!open) return;
     const onPress = (event: MouseEvent) => {
       const target = event.target as Node;

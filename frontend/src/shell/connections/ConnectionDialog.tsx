@@ -1,6 +1,6 @@
 // The dialog that creates, edits, tests and deletes a saved connection.
 
-import { useEffect, useId, useRef, type ReactNode } from 'react';
+import { useLayoutEffect, useId, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import type { ConnectionConfig } from '../../bridge/records.ts';
@@ -330,7 +330,7 @@ export function ConnectionDialog() {
   const titleId = useId();
   const dialogRef = useRef<HTMLFormElement>(null);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!isOpen) return;
     const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     // Editing starts on the dialog itself so that the first key press does not edit a field.

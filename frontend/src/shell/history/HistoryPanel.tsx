@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import type { HistoryEntryRecord } from '../../bridge/records.ts';
@@ -43,7 +43,7 @@ export function HistoryPanel({ projectId }: { projectId: string }) {
   const searchInput = useRef<HTMLInputElement>(null);
   const list = useMemo(() => filterHistory(history, applied), [history, applied]);
 
-  useEffect(() => searchInput.current?.focus(), []);
+  useLayoutEffect(() => searchInput.current?.focus(), []);
   useEffect(() => {
     panel.current?.querySelector(`[data-row-index="${selected}"]`)?.scrollIntoView({ block: 'nearest' });
   }, [selected]);

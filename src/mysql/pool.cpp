@@ -80,23 +80,20 @@ Result<Lease> Pool::Acquire(std::stop_token stop) {
 }
 
 std::unique_ptr<Connection> Pool::TakeLiveIdle(std::unique_lock<std::mutex>& lock) {
-  Idle idle = std::move(idle_.back());
+  std::unique_ptr<Connection> idle = std::move(idle_.back());
   idle_.pop_back();
   lock.unlock();
   // A server that restarted or dropped the connection left a closed socket behind: seen without
-  // a round trip. A connection idle for long is also asked, since a vanished host sends nothing.
-  bool live = idle.connection->PeerStillThere() &&
-              (std::chrono::steady_clock::now() - idle.since < kIdleCheckAfter ||
-               idle.connection->Ping().ok());
-  if (live) return std::move(idle.connection);
-  idle.connection.reset();
+  // a round trip, so the check never waits on a server that does not answer.
+  if (idle->PeerStillThere()) return idle;
+  idle.reset();
   lock.lock();
   --open_;
   return nullptr;
 }
 
 void Pool::Close() {
-  std::vector<Idle> closing;
+  std::vector<std::unique_ptr<Connection>> closing;
   {
     std::lock_guard lock(mutex_);
     closed_ = true;
@@ -184,7 +181,7 @@ void Pool::Release(std::unique_ptr<Connection> connection, bool reuse) {
   {
     std::lock_guard lock(mutex_);
     if (reuse && !closed_ && idle_.size() < kMaxIdle) {
-      idle_.push_back(Idle{std::move(connection), std::chrono::steady_clock::now()});
+      idle_.push_back(std::move(connection));
     } else {
       --open_;
       refill = !reuse && !closed_ && idle_.empty();
@@ -213,7 +210,7 @@ void Pool::RefillLoop(std::stop_token stop) {
     std::unique_ptr<Connection> unused;
     lock.lock();
     if (opened.ok() && !closed_ && idle_.size() < kMaxIdle) {
-      idle_.push_back(Idle{std::move(opened).value(), std::chrono::steady_clock::now()});
+      idle_.push_back(std::move(opened).value());
     } else {
       --open_;
       if (opened.ok()) unused = std::move(opened).value();

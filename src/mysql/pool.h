@@ -2,10 +2,10 @@
 // A session's connections: at most eight open at once (later callers wait, cancellably), at most
 // two idle ones kept, no lifetime. A connection whose session state a statement changed, or whose
 // statement was abandoned, is closed instead of kept; when that leaves no idle one, a replacement
-// is opened in the background, so the next statement does not log in on its caller's path. Safe
-// for concurrent use.
+// is opened in the background, so the next statement does not log in on its caller's path. An
+// idle connection the server closed meanwhile (a restart) is dropped, not lent. Kills go out on a
+// sender thread of the pool's own. Safe for concurrent use.
 
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -61,9 +61,6 @@ class Pool : public std::enable_shared_from_this<Pool> {
   // Opens the pool and verifies it with one round trip (log-in included).
   static Result<std::shared_ptr<Pool>> Open(ConnectionParams params);
 
-  // An idle connection kept longer than this is pinged before it is lent.
-  static constexpr std::chrono::seconds kIdleCheckAfter{5};
-
   explicit Pool(ConnectionParams params) : params_(std::move(params)) {}
   ~Pool();
 
@@ -95,11 +92,7 @@ class Pool : public std::enable_shared_from_this<Pool> {
   const ConnectionParams params_;
   std::mutex mutex_;
   std::condition_variable_any room_;
-  struct Idle {
-    std::unique_ptr<Connection> connection;
-    std::chrono::steady_clock::time_point since;
-  };
-  std::vector<Idle> idle_;
+  std::vector<std::unique_ptr<Connection>> idle_;
   std::size_t open_ = 0;  // idle and borrowed, and those being opened
   bool closed_ = false;
   // Obtains an idle connection that still answers, or frees the place it held.

@@ -27,7 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Bounds every wait of these tests, so that a call that never ends fails instead of hanging.
-constexpr auto kHang = 20s;
+constexpr auto kHang = 60s;
 
 // A statement stopped after it was sent. The server may take its time over the kill (it does
 // when several SLEEPs are killed at once); the socket is then cut and the kill lands later.

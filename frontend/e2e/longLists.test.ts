@@ -53,7 +53,10 @@ test('a table list of thousands: windowed, scrolled, searched and located', asyn
   await row(page, 't_1500').dblclick();
   await expect(page.getByTestId('workspace').getByText('t_1500').first()).toBeVisible();
   await search.fill('');
+  // The whole list comes back from the worker after the text is cleared: scroll once it is there.
+  await expect.poll(() => tableRows(page).count()).toBeGreaterThan(10);
   await sections(page).evaluate((element) => (element.scrollTop = 0));
+  await expect(row(page, 't_0')).toBeVisible();
   await expect(row(page, 't_1500')).toHaveCount(0);
 
   await page.getByTestId('sidebar-locate').click();

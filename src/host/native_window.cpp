@@ -31,9 +31,9 @@ struct NativeWindow::State {
   bool maximised = false;
   int width = 0;
   int height = 0;
-  // Set once the page (or the fallback timer) decided to close: the next delete-event goes through.
+  // Set once the page decided to close: the next delete-event goes through.
   bool close_confirmed = false;
-  bool close_requested = false;
+  gint64 close_requested_at = 0;  // monotonic microseconds of the last close asked of the page
   bool trace = std::getenv("PELLORY_TRACE_WINDOW") != nullptr;
 
   void Trace(const char* what) const {
@@ -154,24 +154,19 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   return FALSE;
 }
 
-// How long a page that was asked to close may take before the window closes without it.
-constexpr guint kCloseRequestGraceMs = 3000;
+// A second close within this time of the first closes at once, whatever the page does.
+constexpr gint64 kInsistUs = 3'000'000;
 
-gboolean CloseAfterGrace(gpointer data) {
-  auto* state = static_cast<NativeWindow::State*>(data);
-  state->close_confirmed = true;
-  if (state->window) gtk_window_close(GTK_WINDOW(state->window));
-  return G_SOURCE_REMOVE;
-}
-
-// A close from the window manager goes through the page first, so the drafts typed in the last
-// moment reach the store; the page answers with its own close (or the grace time runs out).
+// A close from the window manager goes through the page first: it stores the drafts typed in
+// the last moment and asks about open transactions, then closes the window itself (or stays,
+// when the user cancels). No page, or a close asked for twice in a row, closes at once.
 gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
   auto* state = static_cast<NativeWindow::State*>(data);
-  if (state->close_confirmed || state->hub == nullptr || state->close_requested) return FALSE;
-  state->close_requested = true;
+  if (state->close_confirmed || state->hub == nullptr || state->hub->size() == 0) return FALSE;
+  const gint64 now = g_get_monotonic_time();
+  if (state->close_requested_at != 0 && now - state->close_requested_at < kInsistUs) return FALSE;
+  state->close_requested_at = now;
   Guarded("close request", [&] { state->hub->Emit(kWindowCloseRequestEvent, nullptr); });
-  g_timeout_add(kCloseRequestGraceMs, CloseAfterGrace, state);
   return TRUE;
 }
 

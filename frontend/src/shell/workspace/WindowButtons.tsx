@@ -16,11 +16,14 @@ async function closeWindowKeepingDrafts(): Promise<void> {
 
 let closeRequestsHandled = false;
 
-/** A close asked for by the window manager (Alt+F4, the task bar) keeps the drafts as our own button does. */
+/**
+ * A close asked for by the window manager (Alt+F4, the task bar) goes the way of our own close
+ * button: open transactions are asked about, drafts kept, then the window closes.
+ */
 export function handleWindowCloseRequests(): void {
   if (closeRequestsHandled) return;
   closeRequestsHandled = true;
-  onHostEvent('close-request', () => void closeWindowKeepingDrafts());
+  onHostEvent('close-request', () => void closeWindowWhenSettled());
 }
 
 const REFRESH_AFTER_TOGGLE_MS = 50;

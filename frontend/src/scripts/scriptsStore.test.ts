@@ -87,3 +87,22 @@ describe('scripts store', () => {
     ]);
   });
 });
+
+describe('open tabs of saved scripts', () => {
+  it('take the name the library has when it loads', async () => {
+    const { workspaceTabsStores } = await import('../shell/workspace/workspaceTabsStore.ts');
+    const id = `p${project}`;
+    workspaceTabsStores.get(id).getState().setTabs([
+      { id: 's1', type: 'script', name: 'answer.sql', dbName: 'db', query: 'SELECT 42', isPersisted: true },
+      { id: 's2', type: 'script', name: 'Untitled-2.sql', dbName: 'db', query: 'SELECT 1' },
+    ]);
+    const loading = scriptsStores.get(id).getState().ensureLoaded();
+    await answerNext({ folders: [], files: [
+      { id: 's1', name: 'the answer.sql', folderId: '', sqlText: 'SELECT 42' },
+      { id: 's2', name: 'other.sql', folderId: '', sqlText: 'SELECT 2' },
+    ] });
+    await loading;
+    const names = workspaceTabsStores.get(id).getState().tabs.map((tab) => [tab.id, tab.name]);
+    expect(names).toStrictEqual([['s1', 'the answer.sql'], ['s2', 'Untitled-2.sql']]);
+  });
+});

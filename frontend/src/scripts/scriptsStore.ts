@@ -3,6 +3,7 @@
 import { StorageService } from '../bridge/methods.ts';
 import { i18next } from '../i18n/index.ts';
 import { createProjectStoreRegistry } from '../shell/workspace/projectStoreRegistry.ts';
+import { workspaceTabsStores } from '../shell/workspace/workspaceTabsStore.ts';
 import * as lib from './library.ts';
 import type { DropPlace, Library, SavedScript, ScriptFolder } from './library.ts';
 
@@ -21,6 +22,18 @@ export interface ScriptsState {
   reorderFolders(draggedId: string, targetId: string, place: DropPlace): boolean;
   moveFolderToFolder(draggedId: string, targetId?: string): boolean;
   reorderScripts(draggedId: string, targetId: string, place: DropPlace): boolean;
+}
+
+// The library names its scripts: an open tab of a saved script (restored from a draft written
+// before a rename, say) takes the name the library has.
+function followLibraryNames(projectId: string, scripts: readonly SavedScript[]): void {
+  if (!workspaceTabsStores.has(projectId)) return;
+  const tabs = workspaceTabsStores.get(projectId).getState();
+  for (const tab of tabs.tabs) {
+    if (tab.type !== 'script' || !tab.isPersisted) continue;
+    const script = scripts.find((candidate) => candidate.id === tab.id);
+    if (script && script.name !== tab.name) tabs.updateTab(tab.id, { name: script.name });
+  }
 }
 
 export const scriptsStores = createProjectStoreRegistry<ScriptsState>((projectId) => (set, get) => {
@@ -58,6 +71,7 @@ export const scriptsStores = createProjectStoreRegistry<ScriptsState>((projectId
         .then((record) => {
           const loaded = lib.libraryFromRecord(projectId, record);
           set({ savedScripts: loaded.scripts, scriptFolders: loaded.folders, loaded: true });
+          followLibraryNames(projectId, loaded.scripts);
         })
         .catch((error: unknown) => console.error('Failed to load scripts', error))
         .finally(() => {

@@ -141,58 +141,41 @@ if [[ -n ${PELLORY_TEST_MYSQL_HOST:-} ]]; then
     fail "timed out waiting for '$pattern' in the store"
   }
 
-  start_app first
-  wait_for_line "window: shown"
-  # The project reopened and connected: it was recorded as a recent database.
-  wait_for_store "SELECT config_json FROM connections" "recentDatabases"
-  eval "$(xdotool search --onlyvisible --name '^Pellory$' getwindowgeometry --shell)"
-  # The console's editor loads on demand: until a probe typed into it (below its text, where the
-  # caret goes to the end) is written by the timed save, click and type it again.
-  probed=""
-  for _ in $(seq 1 30); do
-    xdotool mousemove $((X + 900)) $((Y + 500)) click 1
-    xdotool type --delay 20 '/*p*/'
-    for _ in $(seq 1 10); do
-      stored_text | grep -qF '/*p*/' && { probed=1; break; }
-      sleep 0.2
+  # Starts the program, types WORD into the restored console and closes the window the given
+  # way; the word must be in the store afterwards.
+  type_then_close() {
+    local how=$1 probe=$2 word=$3 probed=""
+    start_app first
+    wait_for_line "window: shown"
+    # The project reopened and connected: it was recorded as a recent database.
+    wait_for_store "SELECT config_json FROM connections" "recentDatabases"
+    eval "$(xdotool search --onlyvisible --name '^Pellory$' getwindowgeometry --shell)"
+    # The console's editor loads on demand: until a probe typed into it (below its text, where
+    # the caret goes to the end) is written by the timed save, click and type it again.
+    for _ in $(seq 1 30); do
+      xdotool mousemove $((X + 900)) $((Y + 500)) click 1
+      xdotool type --delay 20 "$probe"
+      for _ in $(seq 1 10); do
+        stored_text | grep -qF -- "$probe" && { probed=1; break; }
+        sleep 0.2
+      done
+      [[ -n $probed ]] && break
+      kill -0 "$app_pid" 2>/dev/null || fail "the program ended early: $(tail -5 "$log")"
     done
-    [[ -n $probed ]] && break
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended early: $(tail -5 "$log")"
-  done
-  [[ -n $probed ]] || fail "keys typed into the restored console never reached the store"
-  # One word of lower-case letters: under load xdotool has been seen to drop a Shift or a space.
-  # The web view hands queued keys to the page one by one while a click may overtake them; the
-  # pause before the close is a person's, reaching for the button.
-  xdotool type --delay 40 'typedbeforeclose'
-  sleep 0.5
-  check_clean_exit close
-  stored_text | grep -qF 'typedbeforeclose' ||
-    fail "the text typed before the close is not in the store: $(stored_text)"
-  echo "ok - text typed just before the window closed is kept"
-
-  # The same through the window manager's close: the page keeps its draft before the window goes.
-  start_app first
-  wait_for_line "window: shown"
-  wait_for_store "SELECT state_json FROM workspace_tabs WHERE tab_id = 'script-smoke-1'" "typedbeforeclose"
-  eval "$(xdotool search --onlyvisible --name '^Pellory$' getwindowgeometry --shell)"
-  probed=""
-  for _ in $(seq 1 30); do
-    xdotool mousemove $((X + 900)) $((Y + 500)) click 1
-    xdotool type --delay 20 '/*q*/'
-    for _ in $(seq 1 10); do
-      stored_text | grep -qF '/*q*/' && { probed=1; break; }
-      sleep 0.2
-    done
-    [[ -n $probed ]] && break
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended early: $(tail -5 "$log")"
-  done
-  [[ -n $probed ]] || fail "keys typed into the restored console never reached the store"
-  xdotool type --delay 40 'typedbeforewmclose'
-  sleep 0.5
-  check_clean_exit wm-close
-  stored_text | grep -qF 'typedbeforewmclose' ||
-    fail "the text typed before the window manager's close is not in the store: $(stored_text)"
-  echo "ok - text typed just before a window manager's close is kept"
+    [[ -n $probed ]] || fail "keys typed into the restored console never reached the store"
+    # One word of lower-case letters: under load xdotool has been seen to drop a Shift or a
+    # space. The web view hands queued keys to the page one by one while a click may overtake
+    # them; the pause before the close is a person's, reaching for the button.
+    xdotool type --delay 40 "$word"
+    sleep 0.5
+    check_clean_exit "$how"
+    stored_text | grep -qF "$word" ||
+      fail "$how: the text typed just before it is not in the store: $(stored_text)"
+    echo "ok - text typed just before the window closed ($how) is kept"
+  }
+  type_then_close close '/*p*/' typedbeforeclose
+  # A window manager's close goes through the page too, before the window goes.
+  type_then_close wm-close '/*q*/' typedbeforewmclose
 else
   echo "ok - drafts on close skipped: no test MariaDB (run through tools/test-servers.sh)"
 fi
